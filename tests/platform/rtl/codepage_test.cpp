@@ -1,0 +1,48 @@
+// Code-page conversion through iconv.
+#include "platform/rtl/codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace kz {
+namespace {
+
+TEST(CodePage, RoundTripsOfTheLegacyCodePages) {
+    struct Row {
+        int codePage;
+        const char* text;
+        const char* bytes;
+    };
+    const Row rows[] = {
+        {936, "国门 abc", "\xB9\xFA\xC3\xC5 abc"},
+        {950, "國門", "\xB0\xEA\xAA\xF9"},
+        {437, "Ç", "\x80"},
+        {936, "€", "\x80"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(UnicodeToCodePage(r.text, r.codePage), r.bytes) << r.codePage << " " << r.text;
+        EXPECT_EQ(CodePageToUnicode(r.bytes, r.codePage), r.text) << r.codePage << " " << r.text;
+    }
+}
+
+TEST(CodePage, UnconvertibleInputBecomesQuestionMarks) {
+    EXPECT_EQ(UnicodeToCodePage("a国b", 437), "a?b");
+    EXPECT_EQ(UnicodeToCodePage("x\xFFy", 936), "x?y");  // malformed UTF-8
+    EXPECT_EQ(CodePageToUnicode("a\xFF", 936), "a?");    // lone lead byte at the end
+    EXPECT_EQ(CodePageToUnicode("\xB9", 936), "?");
+    EXPECT_EQ(ConvertCodePage("\xD6\xD0", 936, 950), "\xA4\xA4");  // 中
+    EXPECT_EQ(ConvertCodePage("\xB9\xFA", 936, 950), "");          // 国: BIG5 has only 國
+    EXPECT_EQ(ConvertCodePage("\xA4\xA2", 936, 950), "");          // kana: BIG5 has none
+}
+
+TEST(CodePage, AnsiCodePageDefaultsTo936AndCanBeOverridden) {
+    EXPECT_EQ(GetACP(), 936);
+    SetACPOverride(1252);
+    EXPECT_EQ(GetACP(), 1252);
+    SetACPOverride(0);
+    EXPECT_EQ(GetACP(), 936);
+    EXPECT_TRUE(IsCodePageSupported(950));
+    EXPECT_FALSE(IsCodePageSupported(12345));
+}
+
+}  // namespace
+}  // namespace kz

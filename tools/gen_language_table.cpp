@@ -1,0 +1,254 @@
+// Generates the GB/BIG5 code table file "Language" from glibc iconv and OpenCC.
+//
+// The converter looks entries up by the linear index of a double-byte code, in file order,
+// so every index is written, holes included. Positions that no code occupies (GBK leads
+// 0xAA-0xAF in the first region) are written as "GB----=$0000": the key only has to start
+// with "GB", and "----" cannot be mistaken for a code. "$0000" means "no table entry".
+
+#include <iconv.h>
+#include <opencc/opencc.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kz {
+namespace {
+
+constexpr int kBig5TableSize = 14758;
+constexpr int kGbTableSize = 22729;
+
+// Indices of the GBK first region that belong to leads 0xAA-0xAF, which live in another
+// region; the only positions of either table without a code.
+struct IndexRange {
+    int first;
+    int end;
+};
+constexpr IndexRange kBig5Holes = {0, 0};
+constexpr IndexRange kGbHoles = {(0xAA - 0xA1) * 94, (0xB0 - 0xA1) * 94};
+
+// Same arithmetic as the converter's reader; the two must agree on every code.
+int Big5Index(int lead, int trail) {
+    if (lead < 0xA1 || lead > 0xFE) return -1;
+    if (trail >= 0x40 && trail <= 0x7E) return lead * 157 + trail - 25341;
+    if (trail >= 0xA1 && trail <= 0xFE) return lead * 157 + trail - 25375;
+    return -1;
+}
+
+int GbIndex(int lead, int trail) {
+    if (((lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xF7)) && trail >= 0xA1 &&
+        trail <= 0xFE)
+        return lead * 94 + trail - 15295;
+    const int r = trail - 64;
+    if (r < 0 || trail > 0xFE) return -1;
+    if (lead >= 0x81 && lead <= 0xA0 && r <= 190) return r + lead * 191 - 16461;
+    if (lead >= 0xAA && lead <= 0xFE && r <= 96) return r + lead * 97 - 2200;
+    if (lead >= 0xA8 && lead <= 0xA9 && r <= 96) return r + lead * 97 + 6239;
+    return -1;
+}
+
+// Index -> code (lead << 8 | trail), -1 where no code has the index. Checks that the index
+// function is one-to-one, that exactly the expected positions stay empty and that every
+// code gives its own index again, so a slip in the arithmetic fails the generator instead
+// of shifting part of the table.
+std::vector<int> InvertIndex(int (*index)(int, int), int size, IndexRange holes) {
+    std::vector<int> codes(size, -1);
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const int i = index(lead, trail);
+            if (i < 0) continue;
+            if (i >= size) throw std::runtime_error("index out of table range");
+            if (codes[i] != -1) throw std::runtime_error("two codes share one index");
+            codes[i] = lead << 8 | trail;
+        }
+    }
+    for (int i = 0; i < size; ++i) {
+        const bool hole = i >= holes.first && i < holes.end;
+        if ((codes[i] == -1) != hole) throw std::runtime_error("unexpected table hole");
+        if (!hole && index(codes[i] >> 8, codes[i] & 0xFF) != i)
+            throw std::runtime_error("index round trip failed");
+    }
+    return codes;
+}
+
+class Iconv {
+  public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Iconv() { iconv_close(cd_); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+
+    // Whole input or nothing; a substituted (irreversible) conversion counts as nothing,
+    // since the table must only hold real equivalents.
+    std::optional<std::string> Convert(std::string_view in) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char out[32];
+        char* inp = const_cast<char*>(in.data());
+        size_t inleft = in.size();
+        char* outp = out;
+        size_t outleft = sizeof out;
+        if (iconv(cd_, &inp, &inleft, &outp, &outleft) != 0 || inleft != 0) return std::nullopt;
+        if (iconv(cd_, nullptr, nullptr, &outp, &outleft) != 0) return std::nullopt;
+        return std::string(out, outp);
+    }
+
+  private:
+    iconv_t cd_;
+};
+
+class OpenCC {
+  public:
+    explicit OpenCC(const char* config) : handle_(opencc_open(config)) {
+        if (handle_ == reinterpret_cast<opencc_t>(-1))
+            throw std::runtime_error(std::string("OpenCC cannot load ") + config + ": " +
+                                     opencc_error());
+    }
+    ~OpenCC() { opencc_close(handle_); }
+    OpenCC(const OpenCC&) = delete;
+    OpenCC& operator=(const OpenCC&) = delete;
+
+    std::string Convert(const std::string& text) {
+        char* out = opencc_convert_utf8(handle_, text.data(), text.size());
+        if (out == nullptr) throw std::runtime_error(std::string("OpenCC: ") + opencc_error());
+        std::string result(out);
+        opencc_convert_utf8_free(out);
+        return result;
+    }
+
+  private:
+    opencc_t handle_;
+};
+
+bool IsOneCodePoint(const std::string& utf8) {
+    int count = 0;
+    for (unsigned char c : utf8) {
+        if ((c & 0xC0) != 0x80) ++count;
+    }
+    return count == 1;
+}
+
+std::optional<int> DoubleByteCode(Iconv& encoder, const std::string& utf8) {
+    const auto bytes = encoder.Convert(utf8);
+    if (!bytes || bytes->size() != 2) return std::nullopt;
+    return static_cast<unsigned char>((*bytes)[0]) << 8 | static_cast<unsigned char>((*bytes)[1]);
+}
+
+// Source code -> target code, or 0 when the table has nothing better than the system
+// conversion. The character is converted alone, never as part of a phrase, because the
+// table works character by character.
+class Mapper {
+  public:
+    Mapper(const char* from_charset, const char* to_charset, const char* opencc_config)
+        : decoder_("UTF-8", from_charset), encoder_(to_charset, "UTF-8"), opencc_(opencc_config) {}
+
+    int Map(int code) {
+        const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        const auto ch = decoder_.Convert(std::string_view(pair, 2));
+        if (!ch || !IsOneCodePoint(*ch)) return 0;
+        const std::string converted = opencc_.Convert(*ch);
+        if (IsOneCodePoint(converted)) {
+            if (const auto target = DoubleByteCode(encoder_, converted)) return *target;
+        }
+        // A variant missing from the target code page: the unconverted character is still
+        // better than falling back to the system conversion when it exists there.
+        return DoubleByteCode(encoder_, *ch).value_or(0);
+    }
+
+  private:
+    Iconv decoder_;
+    Iconv encoder_;
+    OpenCC opencc_;
+};
+
+struct TableStats {
+    int mapped = 0;
+    int unmapped = 0;
+    int holes = 0;
+};
+
+void AppendHex4(std::string& out, int value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kDigits[(value >> shift) & 0xF];
+}
+
+TableStats AppendTable(std::string& out, const char* prefix, const std::vector<int>& codes,
+                       Mapper& mapper) {
+    TableStats stats;
+    for (const int code : codes) {
+        out += prefix;
+        if (code == -1) {
+            out += "----=$0000\r\n";
+            ++stats.holes;
+            continue;
+        }
+        const int target = mapper.Map(code);
+        AppendHex4(out, code);
+        out += "=$";
+        AppendHex4(out, target);
+        out += "\r\n";
+        ++(target != 0 ? stats.mapped : stats.unmapped);
+    }
+    return stats;
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+    const bool to_stdout = path == "-";
+    std::FILE* f = to_stdout ? stdout : std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = to_stdout ? std::fflush(f) == 0 : std::fclose(f) == 0;
+    if (!written || !closed) throw std::runtime_error("cannot write " + path);
+}
+
+int Run(const std::string& output_path) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto big5_codes = InvertIndex(Big5Index, kBig5TableSize, kBig5Holes);
+    const auto gb_codes = InvertIndex(GbIndex, kGbTableSize, kGbHoles);
+
+    std::string text;
+    text.reserve(1024 * 1024);
+    Mapper big5_to_gb("CP950", "CP936", "t2s.json");
+    text += "[BIG5toGB]\r\n";
+    const TableStats big5 = AppendTable(text, "BIG5", big5_codes, big5_to_gb);
+    Mapper gb_to_big5("CP936", "CP950", "s2t.json");
+    text += "[GBtoBIG5]\r\n";
+    const TableStats gb = AppendTable(text, "GB", gb_codes, gb_to_big5);
+    WriteAll(output_path, text);
+
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    std::fprintf(stderr,
+                 "BIG5->GB: %d mapped, %d unmapped, %d holes; GB->BIG5: %d mapped, %d unmapped, "
+                 "%d holes; %zu bytes in %lld ms\n",
+                 big5.mapped, big5.unmapped, big5.holes, gb.mapped, gb.unmapped, gb.holes,
+                 text.size(), static_cast<long long>(ms));
+    return 0;
+}
+
+}  // namespace
+}  // namespace kz
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gen_language_table OUTPUT_FILE|-\n");
+        return 2;
+    }
+    try {
+        return kz::Run(argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gen_language_table: %s\n", e.what());
+        return 1;
+    }
+}
