@@ -102,7 +102,7 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::ReadSection(std::string_view section, TStringList& keys) const {
+void TIniFile::ReadSection(std::string_view section, TStrings& keys) const {
     keys.Clear();
     int s = FindSection(section);
     if (s < 0) return;
@@ -112,7 +112,7 @@ void TIniFile::ReadSection(std::string_view section, TStringList& keys) const {
     }
 }
 
-void TIniFile::ReadSectionValues(std::string_view section, TStringList& out) const {
+void TIniFile::ReadSectionValues(std::string_view section, TStrings& out) const {
     out.Clear();
     int s = FindSection(section);
     if (s < 0) return;
@@ -122,7 +122,7 @@ void TIniFile::ReadSectionValues(std::string_view section, TStringList& out) con
     }
 }
 
-void TIniFile::ReadSections(TStringList& sections) const {
+void TIniFile::ReadSections(TStrings& sections) const {
     sections.Clear();
     for (const Line& l : lines_)
         if (l.kind == Line::Kind::Section && sections.IndexOf(l.section) < 0)

@@ -25,10 +25,10 @@ class TIniFile {
     int ReadInteger(std::string_view section, std::string_view key, int def) const;
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
     // Key names of the section in file order.
-    void ReadSection(std::string_view section, TStringList& keys) const;
+    void ReadSection(std::string_view section, TStrings& keys) const;
     // "name=value" lines of the section in file order.
-    void ReadSectionValues(std::string_view section, TStringList& lines) const;
-    void ReadSections(TStringList& sections) const;
+    void ReadSectionValues(std::string_view section, TStrings& lines) const;
+    void ReadSections(TStrings& sections) const;
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
 

@@ -39,7 +39,7 @@ Servers ServersOf(const Variant& list) {
 }
 
 std::vector<std::string> Lines(const TStringList& list) {
-    return list.Items();
+    return list.ToVector();
 }
 
 // A byte string that may hold zero bytes.
