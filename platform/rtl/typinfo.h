@@ -48,6 +48,16 @@ bool IdentToInt(std::string_view ident, int32_t& value, const TIdentMap& map);
 bool IntToIdent(int32_t value, std::string& ident, const TIdentMap& map);
 
 struct TTypeInfo {
+    TTypeInfo(TTypeKind kind, std::string name, std::vector<std::string> enumNames = {},
+              const TTypeInfo* compType = nullptr, const TIdentMap* idents = nullptr,
+              std::function<const TClass*()> classType = {})
+        : Kind(kind),
+          Name(std::move(name)),
+          EnumNames(std::move(enumNames)),
+          CompType(compType),
+          Idents(idents),
+          ClassType(std::move(classType)) {}
+
     TTypeKind Kind = TTypeKind::tkUnknown;
     std::string Name;
     std::vector<std::string> EnumNames;        // tkEnumeration: names by ordinal
