@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/rtl/typinfo.h"
 
@@ -34,11 +35,26 @@ class TObject {
     // The name of the published method of this class that a delegate calls; empty otherwise.
     std::string MethodName(const TMethod& method) const;
 
-    // Called with the full dynamic type still in place, before the destructors run.
+    // Called once the whole object is built (New<T>, class factories), and with the full
+    // dynamic type still in place before the destructors run.
+    virtual void AfterConstruction() {}
     virtual void BeforeDestruction() {}
     // BeforeDestruction, then delete. Safe on nullptr.
     static void Free(TObject* object);
 };
+
+// Creates an object and runs its AfterConstruction, as the familiar constructors did.
+template <class T, class... A>
+T* New(A&&... args) {
+    T* object = new T(std::forward<A>(args)...);
+    try {
+        object->AfterConstruction();
+    } catch (...) {
+        TObject::Free(object);
+        throw;
+    }
+    return object;
+}
 
 // Checked down-cast by class record (nullptr when obj is not a T).
 template <class T>
@@ -56,9 +72,9 @@ TClassFactory FactoryFor() {
     if constexpr (std::is_abstract_v<T>) {
         return nullptr;
     } else if constexpr (std::is_constructible_v<T, TComponent*>) {
-        return [](TComponent* owner) -> TObject* { return new T(owner); };
+        return [](TComponent* owner) -> TObject* { return New<T>(owner); };
     } else if constexpr (std::is_default_constructible_v<T>) {
-        return [](TComponent*) -> TObject* { return new T(); };
+        return [](TComponent*) -> TObject* { return New<T>(); };
     } else {
         return nullptr;
     }

@@ -1,0 +1,132 @@
+// Forms headless: focus and keys, menu shortcuts, the modal loop with scripted answers, the
+// dialog transcript, posted messages and destruction.
+#include <gtest/gtest.h>
+
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/forms.h"
+
+namespace kz {
+namespace {
+
+class TLogEdit : public TWinControl {
+  public:
+    TLogEdit(TComponent* owner, std::vector<std::string>* log) : TWinControl(owner), log_(log) {
+        SetTabStop(true);
+        OnEnter = TNotifyEvent::Function([this](TObject*) { log_->push_back("enter " + Name()); });
+        OnExit = TNotifyEvent::Function([this](TObject*) { log_->push_back("exit " + Name()); });
+    }
+
+  private:
+    std::vector<std::string>* log_;
+};
+
+class TTestForm : public TForm {
+  public:
+    explicit TTestForm(TComponent* owner) : TForm(owner) {
+        for (const char* name : {"ed1", "ed2", "ed3"}) {
+            auto e = new TLogEdit(this, &log);
+            e->SetName(name);
+            e->SetParent(this);
+        }
+        menu = new TMainMenu(this);
+        SetMenu(menu);
+        auto run = new TMenuItem(this);
+        run->SetShortCut(ShortCut(VK_F9, {}));
+        run->OnClick = TNotifyEvent::Function([this](TObject*) { log.push_back("F9 menu"); });
+        menu->Items()->Add(run);
+        OnCreate = TNotifyEvent::Function([this](TObject*) { log.push_back("create"); });
+        OnShow = TNotifyEvent::Function([this](TObject*) { log.push_back("show"); });
+        OnKeyDown = TKeyEvent::Function([this](TObject*, Word& key, TShiftState) {
+            log.push_back("form key " + std::to_string(key));
+            if (key == VK_F5) key = 0;
+        });
+    }
+    TWinControl* Edit(int i) { return As<TWinControl>(FindComponent("ed" + std::to_string(i))); }
+    std::vector<std::string> log;
+    TMainMenu* menu;
+};
+
+TEST(Form, ShowFocusesTheFirstControlAndTabMovesOn) {
+    auto form = New<TTestForm>(nullptr);
+    form->SetKeyPreview(true);
+    form->Show();
+    EXPECT_EQ(form->ActiveControl(), form->Edit(1));
+    form->Edit(1)->SendKey(VK_TAB);
+    form->Edit(2)->SendKey(VK_TAB, {ssShift});
+    form->Perform(WM_NEXTDLGCTL, 0, 0);
+    EXPECT_EQ(form->ActiveControl(), form->Edit(2));
+    std::vector<std::string> expected = {"create",    "show",      "enter ed1",  "form key 9",
+                                         "exit ed1",  "enter ed2", "form key 9", "exit ed2",
+                                         "enter ed1", "exit ed1",  "enter ed2"};
+    EXPECT_EQ(form->log, expected);
+    TObject::Free(form);
+}
+
+TEST(Form, MenuShortcutsComeBeforeKeyPreviewAndClearedKeysStop) {
+    auto form = New<TTestForm>(nullptr);
+    form->SetKeyPreview(true);
+    form->Show();
+    form->log.clear();
+    EXPECT_EQ(form->Edit(1)->SendKeyDown(VK_F9), 0);
+    EXPECT_EQ(form->Edit(1)->SendKeyDown(VK_F5), 0);
+    EXPECT_EQ(form->Edit(1)->SendKeyDown(VK_F6), VK_F6);
+    std::vector<std::string> expected = {"F9 menu", "form key 116", "form key 117"};
+    EXPECT_EQ(form->log, expected);
+    TObject::Free(form);
+}
+
+TEST(Form, ModalLoopTakesTheScriptedAnswer) {
+    auto* dialogs = ScriptedDialogs();
+    dialogs->Clear();
+    auto form = New<TTestForm>(nullptr);
+    form->SetCaption("Pick");
+    dialogs->OnModalForm([](TCustomForm* f) {
+        Application()->PostMessage(f, WM_USER + 1);
+        f->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(form->ShowModal(), mrCancel);  // nothing scripted: cancelled
+    ASSERT_EQ(dialogs->Transcript().size(), 2u);
+    EXPECT_TRUE(dialogs->Transcript()[0].IsForm);
+    EXPECT_EQ(dialogs->Transcript()[0].Caption, "Pick");
+    Application()->ProcessMessages();
+    TObject::Free(form);
+}
+
+TEST(Form, MessageDialogsAreAnsweredAndRecorded) {
+    auto* dialogs = ScriptedDialogs();
+    dialogs->Clear();
+    dialogs->Answer(mrNo);
+    EXPECT_EQ(MessageDlg("Save?", mtConfirmation, mbYesNoCancel), mrNo);
+    TMessageDialog d = CreateMessageDialog("Delete?", mtWarning, mbYesNo);
+    d.DefaultButton = mbNo;
+    d.ButtonCaptions[mbYes] = "是(&Y)";
+    EXPECT_EQ(d.ShowModal(), mrNo);
+    EXPECT_EQ(Application()->MessageBox("Oops", "Error!!", MB_OK | MB_ICONERROR), IDOK);
+    const auto& t = dialogs->Transcript();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].Caption, "Confirm");
+    EXPECT_EQ(t[0].DefaultButton, mbYes);
+    EXPECT_EQ(t[1].ButtonCaptions, (std::vector<std::string>{"是(&Y)", "No"}));
+    EXPECT_EQ(t[2].Caption, "Error!!");
+    EXPECT_EQ(t[2].DlgType, mtError);
+}
+
+TEST(Form, ReleaseFreesAfterPendingMessagesAndFreedControlsLoseTheirs) {
+    auto form = New<TTestForm>(nullptr);
+    form->Show();
+    TWinControl* ed = form->Edit(2);
+    Application()->PostMessage(ed, WM_USER);
+    TObject::Free(ed);  // its queued message goes with it
+    EXPECT_EQ(Application()->PendingMessages(), 0);
+    bool destroyed = false;
+    form->OnDestroy = TNotifyEvent::Function([&](TObject*) { destroyed = true; });
+    form->Release();
+    EXPECT_FALSE(destroyed);
+    Application()->ProcessMessages();
+    EXPECT_TRUE(destroyed);
+}
+
+}  // namespace
+}  // namespace kz
