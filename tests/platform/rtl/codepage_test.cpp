@@ -46,3 +46,37 @@ TEST(CodePage, AnsiCodePageDefaultsTo936AndCanBeOverridden) {
 
 }  // namespace
 }  // namespace kz
+
+namespace kz {
+namespace {
+
+TEST(CodePage, Big5RoundTripKeepsThePairsTheTableLacks) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        char32_t codePoint;
+    };
+    const Row rows[] = {
+        {"first range, lowest", "\x81\x80", 0xA001},  {"first range, trail A0", "\x81\xA0", 0xC001},
+        {"first range, lead FE", "\xFE\x80", 0xA07E}, {"second range, C0", "\xA3\xC0", 0xC101},
+        {"second range, DF", "\xA3\xDF", 0xC120},     {"second range, E2", "\xA3\xE2", 0xC123},
+        {"second range, FE", "\xA3\xFE", 0xC13F},
+    };
+    SetBig5RoundTrip(true);
+    for (const Row& r : rows) {
+        auto lead = static_cast<uint8_t>(r.bytes[0]), trail = static_cast<uint8_t>(r.bytes[1]);
+        EXPECT_EQ(Big5RoundTripCodePoint(lead, trail), r.codePoint) << r.name;
+        std::string text = "a" + r.bytes + "\xB0\xEA";  // 國 after the pair
+        std::string unicode = CodePageToUnicode(text, 950);
+        EXPECT_EQ(UnicodeToCodePage(unicode, 950), text) << r.name;
+    }
+    // 0xA3 0xE0 lies between the two parts of the second range; ordinary characters are untouched.
+    EXPECT_EQ(Big5RoundTripCodePoint(0xA3, 0xE0), 0u);
+    EXPECT_EQ(Big5RoundTripCodePoint(0xA4, 0xC0), 0u);
+    EXPECT_EQ(CodePageToUnicode("\xB0\xEA", 950), "國");
+    SetBig5RoundTrip(false);
+    EXPECT_EQ(CodePageToUnicode("\xA3\xC0", 950), "??");
+}
+
+}  // namespace
+}  // namespace kz
