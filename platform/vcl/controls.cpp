@@ -182,6 +182,8 @@ void TControl::FontChanged(TObject*) {
     // A font set directly no longer follows the parent's.
     if (!applyingParentFont_) parentFont_ = false;
     Changed("Font");
+    // Controls that size themselves to their text hear of it through the message.
+    Perform(CM_FONTCHANGED);
     if (auto w = As<TWinControl>(this))
         for (TControl* c : w->ControlList())
             c->ParentFontChanged();

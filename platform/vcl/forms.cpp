@@ -17,6 +17,11 @@ KZ_DEFINE_ENUM(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
 KZ_DEFINE_ENUM(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
 KZ_DEFINE_ENUM(TCloseAction, "caNone", "caHide", "caFree", "caMinimize")
 
+const TTypeInfo& TypeInfoBorderStyle() {
+    static const TTypeInfo info{TTypeKind::tkEnumeration, "TBorderStyle", {"bsNone", "bsSingle"}};
+    return info;
+}
+
 namespace {
 
 // Depth-first over a control's descendants until one answers the message.

@@ -25,6 +25,9 @@ enum TPosition {
 KZ_DECLARE_ENUM(TPosition);
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 KZ_DECLARE_ENUM(TFormBorderStyle);
+// The border of a control (edits, lists, panels): the first two values of the form's border.
+using TBorderStyle = TFormBorderStyle;
+const TTypeInfo& TypeInfoBorderStyle();
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 KZ_DECLARE_ENUM(TBorderIcon);
 using TBorderIcons = Set<TBorderIcon>;

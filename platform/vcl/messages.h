@@ -30,6 +30,7 @@ constexpr uint32_t WM_USER = 0x0400;
 constexpr uint32_t CM_BASE = 0xB000;
 constexpr uint32_t CM_RELEASE = CM_BASE + 33;
 constexpr uint32_t CM_DIALOGKEY = CM_BASE + 5;
+constexpr uint32_t CM_FONTCHANGED = CM_BASE + 8;
 constexpr uint32_t CM_ENTER = CM_BASE + 28;
 constexpr uint32_t CM_EXIT = CM_BASE + 29;
 
