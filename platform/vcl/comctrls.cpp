@@ -49,8 +49,8 @@ TTabSheet::~TTabSheet() {
     if (pageControl_) pageControl_->RemovePage(this);
 }
 
-TWinControl* TTabSheet::AsParent(TPageControl* pageControl) {
-    return pageControl;
+void TTabSheet::SetPageControl(TPageControl* pageControl) {
+    SetParent(pageControl);
 }
 
 void TTabSheet::SetParent(TWinControl* parent) {

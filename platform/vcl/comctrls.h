@@ -36,7 +36,7 @@ class TTabSheet : public TWinControl {
     // Placing a sheet on a page control (as its page control or as its parent) makes it the
     // last page.
     TPageControl* PageControl() const { return pageControl_; }
-    void SetPageControl(TPageControl* pageControl) { SetParent(AsParent(pageControl)); }
+    void SetPageControl(TPageControl* pageControl);
     void SetParent(TWinControl* parent) override;
     // Position among all pages; setting it moves the page.
     int PageIndex() const;
@@ -55,7 +55,6 @@ class TTabSheet : public TWinControl {
     TNotifyEvent OnHide;
 
   private:
-    static TWinControl* AsParent(TPageControl* pageControl);
     friend class TPageControl;
     TPageControl* pageControl_ = nullptr;
     bool tabVisible_ = true;
