@@ -181,12 +181,16 @@ std::string TGBBig5Tables::Big5ToGB(std::string_view s) const {
 }
 
 std::string TGBBig5Tables::FindTableFile() {
+    return FindTableFile(GetModuleDirectory());
+}
+
+std::string TGBBig5Tables::FindTableFile(const std::string& programDir) {
     std::string clientPath;
     {
         TKeystoneIniC ini;
         clientPath = ini.ClientPath;
     }
-    for (const std::string& dir : {clientPath, GetModuleDirectory()}) {
+    for (const std::string& dir : {clientPath, programDir}) {
         if (dir.empty()) continue;
         std::string path = IncludeTrailingPathDelimiter(dir) + "Language";
         if (FileExists(path)) return path;

@@ -7,6 +7,12 @@
 
 namespace kz {
 
+namespace {
+void Erase(std::vector<TComponent*>& list, TComponent* c) {
+    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+}
+}  // namespace
+
 KZ_DEFINE_CLASS(TPersistent, TObject)
 void TPersistent::DescribeClass(TClassBuilder<TPersistent>&) {}
 
@@ -59,12 +65,15 @@ void TComponent::BeforeDestruction() {
 void TComponent::Destroying() {
     if (state_.Contains(csDestroying)) return;
     state_.Include(csDestroying);
+    // Nobody this component watched may tell it anything any more.
+    for (TComponent* o : observed_)
+        Erase(o->notifyOnFree_, this);
+    observed_.clear();
     // Everyone holding a reference to this component clears it now.
     std::vector<TComponent*> watchers;
-    watchers.swap(freeNotifies_);
+    watchers.swap(notifyOnFree_);
     for (TComponent* w : watchers) {
-        auto& back = w->freeNotifies_;
-        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+        Erase(w->observed_, this);
         w->Notification(this, opRemove);
     }
 }
@@ -147,18 +156,16 @@ void TComponent::NotifyAll(TComponent* component, TOperation operation) {
 
 void TComponent::FreeNotification(TComponent* component) {
     if (!component || component == this) return;
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end())
-        freeNotifies_.push_back(component);
-    auto& back = component->freeNotifies_;
-    if (std::find(back.begin(), back.end(), this) == back.end()) back.push_back(this);
+    if (std::find(notifyOnFree_.begin(), notifyOnFree_.end(), component) != notifyOnFree_.end())
+        return;
+    notifyOnFree_.push_back(component);
+    component->observed_.push_back(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
-    auto drop = [](std::vector<TComponent*>& v, TComponent* c) {
-        v.erase(std::remove(v.begin(), v.end(), c), v.end());
-    };
-    drop(freeNotifies_, component);
-    if (component) drop(component->freeNotifies_, this);
+    if (!component) return;
+    Erase(notifyOnFree_, component);
+    Erase(component->observed_, this);
 }
 
 void TComponent::DestroyComponents() {
@@ -170,7 +177,11 @@ void TComponent::DestroyComponents() {
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
-    if (operation == opRemove) RemoveFreeNotification(component);
+    // A component that goes is forgotten in both directions.
+    if (operation == opRemove && component) {
+        RemoveFreeNotification(component);
+        component->RemoveFreeNotification(this);
+    }
     // Every owned component hears of it too, down the whole ownership tree.
     std::vector<TComponent*> owned = components_;
     for (TComponent* c : owned)

@@ -86,7 +86,9 @@ class TComponent : public TPersistent {
     TComponent* owner_ = nullptr;
     std::string name_;
     std::vector<TComponent*> components_;
-    std::vector<TComponent*> freeNotifies_;
+    // Who is told when this component goes, and whose such lists hold this component.
+    std::vector<TComponent*> notifyOnFree_;
+    std::vector<TComponent*> observed_;
     TComponentState state_;
 };
 

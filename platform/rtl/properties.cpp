@@ -14,6 +14,12 @@ namespace {
                          (obj ? obj->ClassName() : std::string("(none)")));
 }
 
+// The ordinal of an enumeration value: a Boolean variant is 0 or 1 here, not -1.
+int Ordinal(const Variant& v) {
+    if (auto b = v.Get<bool>()) return *b ? 1 : 0;
+    return v.AsInteger();
+}
+
 [[noreturn]] void BadValue(const TPropInfo& prop, std::string_view text) {
     throw EPropertyConvertError("Invalid value '" + std::string(text) + "' for property " +
                                 prop.Name);
@@ -90,7 +96,7 @@ void SetPropValue(TObject* obj, std::string_view path, const Variant& value) {
         return;
     }
     if (type.Kind == TTypeKind::tkEnumeration) {
-        int v = value.AsInteger();
+        int v = Ordinal(value);
         if (v < 0 || v >= static_cast<int>(type.EnumNames.size()))
             BadValue(*t.Prop, value.AsString());
     }
@@ -126,7 +132,7 @@ std::string PropValueToText(const TPropInfo& prop, const Variant& value) {
             return std::to_string(value.AsInteger());
         }
         case TTypeKind::tkEnumeration:
-            return type.EnumName(value.AsInteger());
+            return type.EnumName(Ordinal(value));
         case TTypeKind::tkSet: {
             auto bits = static_cast<uint64_t>(value.AsInt64());
             std::string text = "[";

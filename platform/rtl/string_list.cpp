@@ -36,43 +36,39 @@ void TStrings::InsertObject(int index, std::string_view s, TObject* object) {
 }
 
 void TStrings::AddStrings(const TStrings& other) {
-    BeginUpdate();
+    TStringsUpdate update(*this);
     for (int i = 0; i < other.Count(); ++i)
         AddObject(other.Get(i), other.GetObject(i));
-    EndUpdate();
 }
 
 void TStrings::Assign(const TPersistent* src) {
     if (auto other = As<TStrings>(src)) {
         if (other == this) return;
-        BeginUpdate();
+        TStringsUpdate update(*this);
         Clear();
         AddStrings(*other);
-        EndUpdate();
         return;
     }
     TPersistent::Assign(src);
 }
 
 void TStrings::Exchange(int a, int b) {
-    BeginUpdate();
+    TStringsUpdate update(*this);
     std::string ta = Get(a), tb = Get(b);
     TObject *oa = GetObject(a), *ob = GetObject(b);
     Put(a, tb);
     Put(b, ta);
     PutObject(a, ob);
     PutObject(b, oa);
-    EndUpdate();
 }
 
 void TStrings::Move(int from, int to) {
     if (from == to) return;
-    BeginUpdate();
+    TStringsUpdate update(*this);
     std::string text = Get(from);
     TObject* object = GetObject(from);
     Delete(from);
     InsertObject(to, text, object);
-    EndUpdate();
 }
 
 int TStrings::CompareStrings(std::string_view a, std::string_view b) const {
@@ -145,7 +141,7 @@ std::string TStrings::Text() const {
 }
 
 void TStrings::SetText(std::string_view text) {
-    BeginUpdate();
+    TStringsUpdate update(*this);
     Clear();
     size_t i = 0;
     while (i < text.size()) {
@@ -156,7 +152,6 @@ void TStrings::SetText(std::string_view text) {
         if (i < text.size() && text[i] == '\r') ++i;
         if (i < text.size() && text[i] == '\n') ++i;
     }
-    EndUpdate();
 }
 
 std::string TStrings::Delimited(char delimiter) const {
@@ -172,7 +167,7 @@ std::string TStrings::Delimited(char delimiter) const {
 }
 
 void TStrings::SetDelimited(std::string_view text, char delimiter, bool blankSplits) {
-    BeginUpdate();
+    TStringsUpdate update(*this);
     Clear();
     size_t i = 0, n = text.size();
     auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -208,7 +203,6 @@ void TStrings::SetDelimited(std::string_view text, char delimiter, bool blankSpl
             if (i == n) Add("");
         }
     }
-    EndUpdate();
 }
 
 std::string TStrings::CommaText() const {
@@ -304,17 +298,22 @@ void TStringList::PutObject(int index, TObject* object) {
 }
 
 int TStringList::Add(std::string_view s) {
+    return AddObject(s, nullptr);
+}
+
+int TStringList::AddObject(std::string_view s, TObject* object) {
     if (!sorted_) {
-        InsertItem(Count(), s, nullptr);
+        InsertItem(Count(), s, object);
         return Count() - 1;
     }
     int index;
     if (Find(s, index)) {
+        // An ignored duplicate keeps the line that is there, object and all.
         if (Duplicates == TDuplicates::dupIgnore) return index;
         if (Duplicates == TDuplicates::dupError)
             throw EStringListError("String list does not allow duplicates");
     }
-    InsertItem(index, s, nullptr);
+    InsertItem(index, s, object);
     return index;
 }
 

@@ -34,7 +34,7 @@ class TStrings : public TPersistent {
 
     // Returns the index of the new line.
     virtual int Add(std::string_view s);
-    int AddObject(std::string_view s, TObject* object);
+    virtual int AddObject(std::string_view s, TObject* object);
     void Append(std::string_view s) { Add(s); }
     void InsertObject(int index, std::string_view s, TObject* object);
     void AddStrings(const TStrings& other);
@@ -92,6 +92,18 @@ class TStrings : public TPersistent {
     int updateCount_ = 0;
 };
 
+// Holds a list in its update state for as long as it lives, also when an exception leaves.
+class TStringsUpdate {
+  public:
+    explicit TStringsUpdate(TStrings& strings) : strings_(strings) { strings_.BeginUpdate(); }
+    ~TStringsUpdate() { strings_.EndUpdate(); }
+    TStringsUpdate(const TStringsUpdate&) = delete;
+    TStringsUpdate& operator=(const TStringsUpdate&) = delete;
+
+  private:
+    TStrings& strings_;
+};
+
 class TStringList : public TStrings {
     KZ_CLASS(TStringList, TStrings)
   public:
@@ -106,6 +118,7 @@ class TStringList : public TStrings {
     TObject* GetObject(int index) const override;
     void PutObject(int index, TObject* object) override;
     int Add(std::string_view s) override;
+    int AddObject(std::string_view s, TObject* object) override;
     void Insert(int index, std::string_view s) override;
     void Delete(int index) override;
     void Clear() override;

@@ -278,12 +278,14 @@ TEST_F(InstalledTable, FoundInTheClientInstallDirectory) {
 }
 
 TEST_F(InstalledTable, NotFoundWithoutInstallation) {
-    if (FileExists(GetModuleDirectory() + "Language"))
-        GTEST_SKIP() << "a Language file lies beside the test program";
+    const std::string programDir = Path("bin") + "/";
+    MakeInstallDir("../bin");
     RemoveRegistry();
-    EXPECT_EQ(TGBBig5Tables::FindTableFile(), "");
+    EXPECT_EQ(TGBBig5Tables::FindTableFile(programDir), "");
     WriteRegistry(Path("kzn"), "", "0");
-    EXPECT_EQ(TGBBig5Tables::FindTableFile(), "");  // installed, but without the file
+    EXPECT_EQ(TGBBig5Tables::FindTableFile(programDir), "");  // installed, but without the file
+    std::filesystem::copy_file(TestDataDir() + "/Language", Path("bin") + "/Language");
+    EXPECT_EQ(TGBBig5Tables::FindTableFile(programDir), programDir + "Language");
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// TKZForm.
+#include "framework/forms/kz_form.h"
+
+#include <map>
+#include <mutex>
+
+#include "framework/data/lang_message.h"
+#include "platform/rtl/file_utils.h"
+#include "platform/rtl/properties.h"
+
+namespace kz {
+
+namespace {
+std::mutex glyphLock;
+std::map<const TClass*, TKZForm::GlyphButtons>& GlyphOwners() {
+    static std::map<const TClass*, TKZForm::GlyphButtons> owners;
+    return owners;
+}
+}  // namespace
+
+KZ_DEFINE_CLASS(TKZForm, TForm)
+void TKZForm::DescribeClass(TClassBuilder<TKZForm>& b) {
+    b.ObjectProperty("KzConverter", &TKZForm::KzConverter)
+        .ObjectProperty("LangController", &TKZForm::LangController)
+        .Method("FormCreate", &TKZForm::FormCreate)
+        .Method("FormShow", &TKZForm::FormShow);
+}
+
+TKZForm::TKZForm(TComponent* owner) : TForm(owner) {
+    SetCaption("KZForm");
+    SetBounds(323, 219, 400, 191);
+    SetColor(clBtnFace);
+    Font()->SetName("宋体");
+    Font()->SetHeight(-13);
+    Font()->SetCharset(DEFAULT_CHARSET);
+    SetKeyPreview(true);
+    Position = poScreenCenter;
+    Scaled = false;
+    SetShowHint(true);
+    kzConverter_ = new TCodeConverter(this, dtClient);
+    kzConverter_->SetName("KzConverter");
+    langController_ = new TKzLangController(this);
+    langController_->SetName("LangController");
+    langController_->SetActive(false);
+    SetPropText(this, "OnCreate", "FormCreate");
+    SetPropText(this, "OnShow", "FormShow");
+}
+
+void TKZForm::RegisterGlyphButtons(const TClass& cls, GlyphButtons buttons) {
+    std::lock_guard guard(glyphLock);
+    GlyphOwners()[&cls] = std::move(buttons);
+}
+
+void WidenButtonGlyph(TObject* button) {
+    const TPropInfo* glyph = GetPropInfo(button, "Glyph");
+    const TPropInfo* count = GetPropInfo(button, "NumGlyphs");
+    if (!glyph || !count || !glyph->GetObject || !count->Get || !count->Set) return;
+    auto bitmap = As<TBitmap>(glyph->GetObject(button));
+    if (!bitmap || bitmap->Empty() || count->Get(button).AsInteger() != 1) return;
+    TBitmap wide = WidenGlyph(*bitmap);
+    bitmap->Assign(&wide);
+    count->Set(button, Variant(2));
+}
+
+void TKZForm::NormaliseComponent(TComponent* c) {
+    if (const TPropInfo* ime = GetPropInfo(c, "ImeName"); ime && ime->Set)
+        ime->Set(c, Variant(""));
+    if (kzConverter_->UICodePage == "437" && IsPublishedProp(c, "Font")) {
+        if (auto font = As<TFont>(GetObjectProp(c, "Font"))) {
+            font->SetCharset(GB2312_CHARSET);
+            font->SetName("Tahoma");
+        }
+    }
+    WidenButtonGlyph(c);
+    GlyphButtons owner;
+    {
+        std::lock_guard guard(glyphLock);
+        for (const TClass* cls = c->ClassType(); cls && !owner; cls = cls->ClassParent()) {
+            auto it = GlyphOwners().find(cls);
+            if (it != GlyphOwners().end()) owner = it->second;
+        }
+    }
+    if (owner)
+        for (TObject* button : owner(c)) WidenButtonGlyph(button);
+}
+
+void TKZForm::FormCreate(TObject*) {
+    Converted = false;
+    TranslateOnShow = true;
+    std::vector<TComponent*> components = ComponentList();
+    for (TComponent* c : components) NormaliseComponent(c);
+}
+
+void TKZForm::FormShow(TObject*) {
+    if (TranslateOnShow) TranslateSelf(true);
+}
+
+std::vector<std::string> TKZForm::ClassChain(const TComponent* component, bool withAncestors,
+                                             std::initializer_list<const TClass*> stopAt) {
+    std::vector<std::string> names;
+    for (const TClass* cls = component->ClassType(); cls; cls = cls->ClassParent()) {
+        bool stop = false;
+        for (const TClass* s : stopAt) stop = stop || cls == s;
+        if (stop) break;
+        names.insert(names.begin(), cls->ClassName());
+        if (!withAncestors) break;
+    }
+    return names;
+}
+
+void TKZForm::LoadLanguage(TComponent* component, const std::vector<std::string>& classNames) {
+    for (const std::string& name : classNames) {
+        langController_->SetLangPackageName(name);
+        if (!FileExists(langController_->FileName())) continue;
+        try {
+            langController_->SetActive(true);
+            langController_->Reader()->ReadComponent(component);
+        } catch (const LanguageControllerError&) {
+            // A damaged language file leaves the texts as they are.
+        }
+    }
+}
+
+void TKZForm::ApplyLanguage(TComponent* component, bool withAncestors) {
+    if (!component) return;
+    LoadLanguage(component, ClassChain(component, withAncestors, {&TForm::StaticClass()}));
+}
+
+void TKZForm::ApplyLanguageBelowBase(TComponent* component, bool withAncestors) {
+    if (!component) return;
+    LoadLanguage(component, ClassChain(component, withAncestors,
+                                       {&TForm::StaticClass(), &TKZForm::StaticClass()}));
+}
+
+void TKZForm::ConvertOnce() {
+    if (Converted) return;
+    kzConverter_->ConvertForm(this);
+    Converted = true;
+}
+
+std::string TKZForm::ConvertText(const std::string& text) const {
+    return kzConverter_->ToDisplayText(text);
+}
+
+void TKZForm::GetLangText(const std::string& section, const std::string& key, std::string& text,
+                          bool convertDefault, const std::string& def) const {
+    std::string fallback = convertDefault ? kzConverter_->ToDisplayText(def) : def;
+    GetLangMessage(langController_->DesignType() == dtServer, section, key, text, fallback);
+}
+
+std::string TKZForm::GetLangText(const std::string& section, const std::string& key,
+                                 const std::string& def, bool convertDefault) const {
+    std::string text;
+    GetLangText(section, key, text, convertDefault, def);
+    return text;
+}
+
+}  // namespace kz

@@ -1,0 +1,70 @@
+// TKZForm, the ancestor of every window of the system: it carries a code converter and a
+// language controller, normalises its controls when created, and loads translated texts from
+// one language file per class of a component's class chain.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/language/code_converter.h"
+#include "framework/language/language_controller.h"
+#include "platform/vcl/forms.h"
+
+namespace kz {
+
+class TKZForm : public TForm {
+    KZ_CLASS(TKZForm, TForm)
+public:
+    explicit TKZForm(TComponent* owner);
+
+    TCodeConverter* KzConverter() const { return kzConverter_; }
+    TKzLangController* LangController() const { return langController_; }
+    bool Converted = false;
+    bool TranslateOnShow = false;
+
+    // Published handlers, bound by name.
+    void FormCreate(TObject* sender);
+    void FormShow(TObject* sender);
+
+    void TranslateSelf(bool withAncestors = true) { ApplyLanguage(this, withAncestors); }
+    virtual void ApplyLanguage(TComponent* component, bool withAncestors);
+    virtual void ApplyLanguageBelowBase(TComponent* component, bool withAncestors);
+    void ConvertOnce();
+    std::string ConvertText(const std::string& text) const;
+    Variant ToDisplay(const Variant& v) const { return kzConverter_->ToDisplay(v); }
+    Variant FromDisplay(const Variant& v) const { return kzConverter_->FromDisplay(v); }
+    Variant DataToDisplay(const Variant& v) const { return kzConverter_->DataToDisplay(v); }
+    Variant DisplayToData(const Variant& v) const { return kzConverter_->DisplayToData(v); }
+    const std::string& SystemCodePage() const { return kzConverter_->SystemCodePage; }
+    const std::string& UICodePage() const { return kzConverter_->UICodePage; }
+    const std::string& DBCodePage() const { return kzConverter_->DBCodePage; }
+    uint8_t UIConvertKind() const { return kzConverter_->UIConvertKind; }
+    uint8_t DBConvertKind() const { return kzConverter_->DBConvertKind; }
+    // The text of key in the language file of section, or def (converted for display first
+    // when convertDefault is set).
+    void GetLangText(const std::string& section, const std::string& key, std::string& text,
+                     bool convertDefault, const std::string& def) const;
+    std::string GetLangText(const std::string& section, const std::string& key,
+                            const std::string& def, bool convertDefault = true) const;
+
+    // Composite controls name the buttons inside them whose glyphs get a disabled cell.
+    using GlyphButtons = std::function<std::vector<TObject*>(TComponent*)>;
+    static void RegisterGlyphButtons(const TClass& cls, GlyphButtons buttons);
+
+protected:
+    // The class names from the most general to the component's own, stopping below stopAt.
+    static std::vector<std::string> ClassChain(const TComponent* component, bool withAncestors,
+                                               std::initializer_list<const TClass*> stopAt);
+    void LoadLanguage(TComponent* component, const std::vector<std::string>& classNames);
+
+private:
+    void NormaliseComponent(TComponent* component);
+    TCodeConverter* kzConverter_;
+    TKzLangController* langController_;
+};
+
+// Gives a button with a one-cell glyph a second, greyed cell (published Glyph and NumGlyphs).
+void WidenButtonGlyph(TObject* button);
+
+}  // namespace kz

@@ -1,0 +1,66 @@
+// The wire of application servers: msgpack-rpc over TCP. A request is [0, id, method, params],
+// a response [1, id, error, result] with error nil on success or the failure's message text.
+// Three methods:
+//   open    [program identifier]                      -> object handle (int)
+//   invoke  [handle, member, [arguments], kind?]      -> [result, [arguments after the call]]
+//           kind (optional): 0 method (default), 1 property get, 2 property put (the value is
+//           the last argument); out and by-reference arguments come back in the second element
+//   close   [handle]                                  -> nil
+// Values are variants in the msgpack form of platform/db/packet.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/variant.h"
+
+namespace kz {
+
+KZ_EXCEPTION_CLASS(ERpcError, Exception);
+
+constexpr size_t kDefaultMaxFrame = 64u << 20;
+
+struct TRpcRequest {
+    uint32_t Id = 0;
+    std::string Method;
+    std::vector<Variant> Params;
+};
+
+struct TRpcResponse {
+    uint32_t Id = 0;
+    std::optional<std::string> Error;  // set when the call failed
+    Variant Result;
+};
+
+std::string EncodeRequest(const TRpcRequest& request);
+std::string EncodeResponse(const TRpcResponse& response);
+
+// Incremental reader of a byte stream of msgpack documents. Feed bytes as they arrive and take
+// whole documents out; ERpcError when the stream is damaged or a document grows past the limit.
+class TRpcStreamReader {
+  public:
+    explicit TRpcStreamReader(size_t maxFrame = kDefaultMaxFrame);
+    ~TRpcStreamReader();
+    TRpcStreamReader(const TRpcStreamReader&) = delete;
+    TRpcStreamReader& operator=(const TRpcStreamReader&) = delete;
+
+    void Feed(const char* data, size_t size);
+    // The next complete request (server side) or response (client side), if one is buffered.
+    // A document that is well formed msgpack but not a request raises ERpcError with Id set
+    // in BadId (when it could be read) so that the server can answer it.
+    std::optional<TRpcRequest> NextRequest();
+    std::optional<TRpcResponse> NextResponse();
+    // True while part of a document is buffered.
+    bool HasPartial() const;
+    std::optional<uint32_t> BadId;
+
+  private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace kz
