@@ -130,3 +130,51 @@ TEST(Form, ReleaseFreesAfterPendingMessagesAndFreedControlsLoseTheirs) {
 
 }  // namespace
 }  // namespace kz
+
+namespace kz {
+namespace {
+
+TEST(Glyph, WideningAddsAGreyedCellOfTheSameSize) {
+    TBitmap glyph(16, 16, clFuchsia);  // the bottom-left pixel makes fuchsia transparent
+    for (int i = 2; i < 14; ++i)
+        glyph.SetPixel(i, 8, clBlack);  // a dark stroke
+    glyph.SetPixel(3, 3, clYellow);     // a light dot
+    TBitmap wide = WidenGlyph(glyph);
+    ASSERT_EQ(wide.Width(), 32);
+    ASSERT_EQ(wide.Height(), 16);
+    EXPECT_EQ(wide.TransparentColor(), clFuchsia);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(wide.Pixel(x, y), glyph.Pixel(x, y));
+    EXPECT_EQ(wide.Pixel(16 + 5, 8), ColorToRGB(clBtnShadow));     // dark pixels: shadow
+    EXPECT_EQ(wide.Pixel(16 + 6, 9), ColorToRGB(clBtnHighlight));  // with a highlight below
+    EXPECT_EQ(wide.Pixel(16 + 3, 3), clFuchsia);                   // light pixels vanish
+    EXPECT_EQ(wide.Pixel(16 + 0, 0), clFuchsia);
+}
+
+TEST(Form, NextControlMessageMovesOnAndBack) {
+    auto form = New<TTestForm>(nullptr);
+    form->Show();
+    form->Perform(WM_NEXTDLGCTL, 0, 0);
+    EXPECT_EQ(form->ActiveControl(), form->Edit(2));
+    form->Perform(WM_NEXTDLGCTL, 1, 0);
+    EXPECT_EQ(form->ActiveControl(), form->Edit(1));
+    form->Edit(3)->SetEnabled(false);
+    form->Perform(WM_NEXTDLGCTL, 1, 0);  // backwards from the first wraps, skipping ed3
+    EXPECT_EQ(form->ActiveControl(), form->Edit(2));
+    form->Perform(WM_NEXTDLGCTL, reinterpret_cast<intptr_t>(form->Edit(1)), 1);
+    EXPECT_EQ(form->ActiveControl(), form->Edit(1));
+    TObject::Free(form);
+}
+
+TEST(Form, AnExitHandlerThatRaisesKeepsTheFocus) {
+    auto form = New<TTestForm>(nullptr);
+    form->Show();
+    form->Edit(1)->OnExit = TNotifyEvent::Function([](TObject*) { throw EAbort(); });
+    EXPECT_THROW(form->Edit(2)->SetFocus(), EAbort);
+    EXPECT_EQ(form->ActiveControl(), form->Edit(1));
+    TObject::Free(form);
+}
+
+}  // namespace
+}  // namespace kz
