@@ -11,6 +11,8 @@ KZ_DEFINE_ENUM(TTextLayout, "tlTop", "tlCenter", "tlBottom")
 KZ_DEFINE_ENUM(TEditCharCase, "ecNormal", "ecUpperCase", "ecLowerCase")
 KZ_DEFINE_ENUM(TScrollStyle, "ssNone", "ssHorizontal", "ssVertical", "ssBoth")
 KZ_DEFINE_ENUM(TCheckBoxState, "cbUnchecked", "cbChecked", "cbGrayed")
+KZ_DEFINE_ENUM(TImeMode, "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha",
+               "imHira", "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel")
 
 // ---- TLabel --------------------------------------------------------------------------------
 

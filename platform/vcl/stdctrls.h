@@ -19,6 +19,22 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 KZ_DECLARE_ENUM(TScrollStyle);
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 KZ_DECLARE_ENUM(TCheckBoxState);
+// The input method a text control asks for when it takes the focus (ImeName names one).
+enum TImeMode {
+    imDisable,
+    imClose,
+    imOpen,
+    imDontCare,
+    imSAlpha,
+    imAlpha,
+    imHira,
+    imSKata,
+    imKata,
+    imChinese,
+    imSHanguel,
+    imHanguel
+};
+KZ_DECLARE_ENUM(TImeMode);
 
 class TLabel : public TGraphicControl {
     KZ_CLASS(TLabel, TGraphicControl)
@@ -86,6 +102,10 @@ class TCustomEdit : public TWinControl {
     void SetBorderStyle(TBorderStyle v);
     bool Modified() const { return modified_; }
     void SetModified(bool v) { modified_ = v; }
+    const std::string& ImeName() const { return imeName_; }
+    void SetImeName(const std::string& v) { imeName_ = v; }
+    TImeMode ImeMode() const { return imeMode_; }
+    void SetImeMode(TImeMode v) { imeMode_ = v; }
 
     int SelStart() const { return selStart_; }
     void SetSelStart(int v);
@@ -131,6 +151,8 @@ class TCustomEdit : public TWinControl {
     bool hideSelection_ = true;
     TBorderStyle borderStyle_ = bsSingle;
     bool modified_ = false;
+    std::string imeName_;
+    TImeMode imeMode_ = imDontCare;
     int selStart_ = 0;
     int selLength_ = 0;
     bool caretAtStart_ = false;  // a selection extended leftwards keeps its anchor at the end

@@ -20,6 +20,8 @@ void TCustomEdit::DescribeClass(TClassBuilder<TCustomEdit>& b) {
                   &TypeInfoBorderStyle())
         .Property("SelStart", &TCustomEdit::SelStart, &TCustomEdit::SetSelStart)
         .Property("SelLength", &TCustomEdit::SelLength, &TCustomEdit::SetSelLength)
+        .Property("ImeName", &TCustomEdit::ImeName, &TCustomEdit::SetImeName)
+        .Property("ImeMode", &TCustomEdit::ImeMode, &TCustomEdit::SetImeMode)
         .EventProperty("OnChange", &TCustomEdit::OnChange);
 }
 

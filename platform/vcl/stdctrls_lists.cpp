@@ -1,4 +1,4 @@
-// List box, combo box and their item list.
+// The item list of the list controls, and the list box.
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -111,17 +111,16 @@ std::vector<int> TControlItems::Reordering() const {
     return order;
 }
 
-namespace {
-// Where an index of the old order went in the new one.
-int Moved(const std::vector<int>& order, int oldIndex) {
+int TControlItems::Reordered(const std::vector<int>& order, int oldIndex) {
     auto it = std::find(order.begin(), order.end(), oldIndex);
     return it == order.end() ? -1 : static_cast<int>(it - order.begin());
 }
 
-int Exchanged(int index, int a, int b) {
+int TControlItems::Exchanged(int index, int a, int b) {
     return index == a ? b : index == b ? a : index;
 }
 
+namespace {
 bool IsOwnerDraw(TListBoxStyle style) {
     return style == lbOwnerDrawFixed || style == lbOwnerDrawVariable || style == lbVirtualOwnerDraw;
 }
@@ -146,6 +145,8 @@ void TCustomListBox::DescribeClass(TClassBuilder<TCustomListBox>& b) {
         .Property("BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle,
                   &TypeInfoBorderStyle())
         .Property("SelCount", &TCustomListBox::SelCount)
+        .Property("ImeName", &TCustomListBox::ImeName, &TCustomListBox::SetImeName)
+        .Property("ImeMode", &TCustomListBox::ImeMode, &TCustomListBox::SetImeMode)
         .EventProperty("OnDrawItem", &TCustomListBox::OnDrawItem)
         .EventProperty("OnMeasureItem", &TCustomListBox::OnMeasureItem);
 }
@@ -197,8 +198,8 @@ void TCustomListBox::ItemsChanged(TItemsChange change, int index, int other) {
             break;
         case TItemsChange::Exchanged:
             std::swap(states_[static_cast<size_t>(index)], states_[static_cast<size_t>(other)]);
-            itemIndex_ = Exchanged(itemIndex_, index, other);
-            anchor_ = Exchanged(anchor_, index, other);
+            itemIndex_ = TControlItems::Exchanged(itemIndex_, index, other);
+            anchor_ = TControlItems::Exchanged(anchor_, index, other);
             break;
         case TItemsChange::Other: {
             std::vector<int> order = items_->Reordering();
@@ -207,8 +208,8 @@ void TCustomListBox::ItemsChanged(TItemsChange change, int index, int other) {
                 for (int from : order)
                     moved.push_back(states_[static_cast<size_t>(from)]);
                 states_ = std::move(moved);
-                if (itemIndex_ >= 0) itemIndex_ = Moved(order, itemIndex_);
-                if (anchor_ >= 0) anchor_ = Moved(order, anchor_);
+                if (itemIndex_ >= 0) itemIndex_ = TControlItems::Reordered(order, itemIndex_);
+                if (anchor_ >= 0) anchor_ = TControlItems::Reordered(order, anchor_);
             } else if (static_cast<int>(states_.size()) != Count()) {
                 states_.assign(static_cast<size_t>(Count()), TListItemState{});
                 itemIndex_ = anchor_ = -1;
@@ -389,235 +390,5 @@ void TCustomListBox::KeyDown(Word& key, TShiftState shift) {
 
 KZ_DEFINE_CLASS(TListBox, TCustomListBox)
 void TListBox::DescribeClass(TClassBuilder<TListBox>&) {}
-
-// ---- TCustomComboBox -----------------------------------------------------------------------
-
-namespace {
-int IndexOfExact(const TStrings& items, const std::string& text) {
-    for (int i = 0; i < items.Count(); ++i)
-        if (items.Get(i) == text) return i;
-    return -1;
-}
-}  // namespace
-
-KZ_DEFINE_CLASS(TCustomComboBox, TWinControl)
-void TCustomComboBox::DescribeClass(TClassBuilder<TCustomComboBox>& b) {
-    b.ObjectProperty("Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems)
-        .Property("ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex)
-        .Property("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle)
-        .Property("DropDownCount", &TCustomComboBox::DropDownCount,
-                  &TCustomComboBox::SetDropDownCount)
-        .Property("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted)
-        .Property("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength)
-        .Property("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight)
-        .Property("DroppedDown", &TCustomComboBox::DroppedDown, &TCustomComboBox::SetDroppedDown)
-        .EventProperty("OnChange", &TCustomComboBox::OnChange)
-        .EventProperty("OnSelect", &TCustomComboBox::OnSelect)
-        .EventProperty("OnDropDown", &TCustomComboBox::OnDropDown)
-        .EventProperty("OnCloseUp", &TCustomComboBox::OnCloseUp)
-        .EventProperty("OnDrawItem", &TCustomComboBox::OnDrawItem)
-        .EventProperty("OnMeasureItem", &TCustomComboBox::OnMeasureItem);
-}
-
-TCustomComboBox::TCustomComboBox(TComponent* owner)
-    : TWinControl(owner), items_(std::make_unique<TControlItems>(this)) {
-    SetTabStop(true);
-    SetColor(clWindow);
-    SetBounds(0, 0, 145, 21);
-}
-
-TCustomComboBox::~TCustomComboBox() = default;
-
-void TCustomComboBox::ShowItem(int index) {
-    TWinControl::SetText(index >= 0 ? items_->Get(index) : std::string());
-}
-
-void TCustomComboBox::SetItemIndex(int index) {
-    if (index < -1 || index >= items_->Count()) index = -1;
-    if (index == itemIndex_ && (index < 0 || Caption() == items_->Get(index))) return;
-    itemIndex_ = index;
-    ShowItem(index);
-    Changed("ItemIndex");
-}
-
-void TCustomComboBox::SetText(const std::string& text) {
-    int old = itemIndex_;
-    if (HasEditPart()) {
-        TWinControl::SetText(text);
-        if (itemIndex_ < 0 || items_->Get(itemIndex_) != text)
-            itemIndex_ = IndexOfExact(*items_, text);
-    } else {
-        int index = IndexOfExact(*items_, text);
-        itemIndex_ = index >= 0 ? index : items_->IndexOf(text);
-        ShowItem(itemIndex_);
-    }
-    if (itemIndex_ != old) Changed("ItemIndex");
-}
-
-void TCustomComboBox::ItemsChanged(TItemsChange change, int index, int other) {
-    int old = itemIndex_;
-    switch (change) {
-        case TItemsChange::Inserted:
-            if (itemIndex_ >= index) ++itemIndex_;
-            break;
-        case TItemsChange::Deleted:
-            if (itemIndex_ > index) {
-                --itemIndex_;
-            } else if (itemIndex_ == index) {
-                itemIndex_ = -1;
-                if (!HasEditPart()) ShowItem(-1);
-            }
-            break;
-        case TItemsChange::Cleared:
-            // The typed text of an edit part survives, as it does when the list is reloaded.
-            itemIndex_ = -1;
-            if (!HasEditPart()) ShowItem(-1);
-            break;
-        case TItemsChange::Replaced:
-            if (index == itemIndex_) ShowItem(index);
-            break;
-        case TItemsChange::Exchanged:
-            itemIndex_ = Exchanged(itemIndex_, index, other);
-            break;
-        case TItemsChange::Other:
-            if (itemIndex_ >= 0) {
-                std::vector<int> order = items_->Reordering();
-                if (!order.empty())
-                    itemIndex_ = Moved(order, itemIndex_);
-                else if (itemIndex_ >= items_->Count() || items_->Get(itemIndex_) != Caption())
-                    itemIndex_ = IndexOfExact(*items_, Caption());
-            }
-            break;
-    }
-    if (itemIndex_ != old) Changed("ItemIndex");
-    if (items_->UpdateCount() == 0) Changed("Items");
-}
-
-void TCustomComboBox::SetStyle(TComboBoxStyle v) {
-    if (v == style_) return;
-    style_ = v;
-    if (!HasEditPart()) ShowItem(itemIndex_);
-    Changed("Style");
-}
-
-void TCustomComboBox::SetSorted(bool v) {
-    if (v == Sorted()) return;
-    items_->SetSorted(v);
-    Changed("Sorted");
-}
-
-void TCustomComboBox::SetItemHeight(int v) {
-    if (v <= 0 || v == itemHeight_) return;
-    itemHeight_ = v;
-    Changed("ItemHeight");
-}
-
-void TCustomComboBox::SetDroppedDown(bool v) {
-    if (v == droppedDown_) return;
-    // The list may still be filled by OnDropDown before it opens.
-    if (v) OnDropDown(this);
-    droppedDown_ = v;
-    Changed("DroppedDown");
-    if (!v) OnCloseUp(this);
-}
-
-void TCustomComboBox::Clear() {
-    TWinControl::SetText("");
-    items_->Clear();
-}
-
-void TCustomComboBox::Change() {
-    OnChange(this);
-}
-
-void TCustomComboBox::Select() {
-    if (OnSelect)
-        OnSelect(this);
-    else
-        Change();
-}
-
-void TCustomComboBox::SelectByUser(int index) {
-    if (index < 0 || index >= items_->Count()) return;
-    SetItemIndex(index);
-    Click();
-    Select();
-}
-
-void TCustomComboBox::TextEdited(const std::string& text) {
-    if (!HasEditPart()) {
-        SetText(text);
-        return;
-    }
-    if (text == Caption()) return;
-    SetText(text);
-    Change();
-}
-
-void TCustomComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
-    canvas_.Font.Assign(Font());
-    canvas_.BrushColor = state.Contains(odSelected) ? clHighlight : Color();
-    bool ownerDraw = style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable;
-    if (ownerDraw && OnDrawItem) {
-        OnDrawItem(this, index, rect, state);
-        return;
-    }
-    canvas_.FillRect(rect);
-    canvas_.TextOut(rect.Left + 2, rect.Top, items_->Get(index));
-}
-
-void TCustomComboBox::KeyDown(Word& key, TShiftState shift) {
-    TWinControl::KeyDown(key, shift);
-    if ((key == VK_DOWN || key == VK_UP) && shift.Contains(ssAlt)) {
-        SetDroppedDown(!droppedDown_);
-        key = 0;
-    } else if (key == VK_F4 && shift.Empty()) {
-        SetDroppedDown(!droppedDown_);
-        key = 0;
-    } else if (key == VK_DOWN) {
-        if (itemIndex_ + 1 < items_->Count()) SelectByUser(itemIndex_ + 1);
-        key = 0;
-    } else if (key == VK_UP) {
-        if (itemIndex_ > 0) SelectByUser(itemIndex_ - 1);
-        key = 0;
-    } else if ((key == VK_RETURN || key == VK_ESCAPE) && droppedDown_) {
-        // Closing the list uses the key; it is not the form's Enter or Escape.
-        SetDroppedDown(false);
-        key = 0;
-    }
-}
-
-void TCustomComboBox::KeyPress(char& key) {
-    TWinControl::KeyPress(key);
-    unsigned char c = static_cast<unsigned char>(key);
-    if (HasEditPart()) {
-        std::string text = Caption();
-        if (c == 8 && !text.empty()) {
-            Delete(text, Length(text), 1);
-            TextEdited(text);
-        } else if (c >= 0x20 && c < 0x7F) {
-            if (maxLength_ > 0 && Length(text) >= maxLength_) {
-                Beep();
-                return;
-            }
-            TextEdited(text + key);
-        }
-        return;
-    }
-    if (c < 0x20 || c >= 0x7F) return;
-    // A drop-down list jumps to the next line starting with the letter typed.
-    int n = items_->Count();
-    for (int step = 1; step <= n; ++step) {
-        int i = (itemIndex_ + step) % n;
-        const std::string& s = items_->Get(i);
-        if (!s.empty() && SameText(s.substr(0, 1), std::string(1, key))) {
-            SelectByUser(i);
-            return;
-        }
-    }
-}
-
-KZ_DEFINE_CLASS(TComboBox, TCustomComboBox)
-void TComboBox::DescribeClass(TClassBuilder<TComboBox>&) {}
 
 }  // namespace kz

@@ -71,6 +71,9 @@ class TControlItems : public TStringList {
     // Where each present line was before the last Other change (by text and occurrence);
     // empty when the lines are not a reordering of the old ones.
     std::vector<int> Reordering() const;
+    // Where a line ends up after such a reordering (-1 when gone), and after an exchange.
+    static int Reordered(const std::vector<int>& order, int oldIndex);
+    static int Exchanged(int index, int a, int b);
 
   protected:
     void Changed() override;
@@ -135,6 +138,10 @@ class TCustomListBox : public TWinControl, public IItemsOwner {
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle v);
     TCanvas* Canvas() { return &canvas_; }
+    const std::string& ImeName() const { return imeName_; }
+    void SetImeName(const std::string& v) { imeName_ = v; }
+    TImeMode ImeMode() const { return imeMode_; }
+    void SetImeMode(TImeMode v) { imeMode_ = v; }
     // The rectangle of a line in the client area (one column).
     TRect ItemRect(int index) const;
 
@@ -169,6 +176,8 @@ class TCustomListBox : public TWinControl, public IItemsOwner {
     int topIndex_ = 0;
     bool integralHeight_ = false;
     TBorderStyle borderStyle_ = bsSingle;
+    std::string imeName_;
+    TImeMode imeMode_ = imDontCare;
     TCanvas canvas_;
 };
 
@@ -205,6 +214,10 @@ class TCustomComboBox : public TWinControl, public IItemsOwner {
     bool DroppedDown() const { return droppedDown_; }
     void SetDroppedDown(bool v);
     TCanvas* Canvas() { return &canvas_; }
+    const std::string& ImeName() const { return imeName_; }
+    void SetImeName(const std::string& v) { imeName_ = v; }
+    TImeMode ImeMode() const { return imeMode_; }
+    void SetImeMode(TImeMode v) { imeMode_ = v; }
     void Clear();
 
     TNotifyEvent OnChange;
@@ -239,6 +252,8 @@ class TCustomComboBox : public TWinControl, public IItemsOwner {
     int maxLength_ = 0;
     int itemHeight_ = 16;
     bool droppedDown_ = false;
+    std::string imeName_;
+    TImeMode imeMode_ = imDontCare;
     TCanvas canvas_;
 };
 

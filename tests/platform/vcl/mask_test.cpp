@@ -37,6 +37,10 @@ const TMaskCase kMaskCases[] = {
     {"InnerBlanksBecomeSpaces", "0000/00/00;0;_", "20 40131", "20_4/01/31", "20 40131"},
 };
 
+void PrintTo(const TMaskCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class EditMaskLayout : public testing::TestWithParam<TMaskCase> {};
 
 TEST_P(EditMaskLayout, FormatsAndReadsBack) {

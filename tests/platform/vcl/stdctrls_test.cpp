@@ -736,6 +736,12 @@ TEST(Controls, PublishedPropertiesByPath) {
     TObject::Free(edit);
     EXPECT_EQ(label->FocusControl(), nullptr);
     EXPECT_THROW(SetPropText(combo, "Style", "csNothing"), EPropertyError);
+    // Text controls name the input method they ask for, so that forms can clear it.
+    for (TComponent* c : form->ComponentList())
+        if (IsPublishedProp(c, "ImeName")) SetPropText(c, "ImeName", "");
+    EXPECT_TRUE(IsPublishedProp(combo, "ImeName"));
+    EXPECT_FALSE(IsPublishedProp(panel, "ImeName"));
+    EXPECT_EQ(GetPropText(memo, "ImeMode"), "imDontCare");
     TObject::Free(form);
 }
 
