@@ -38,7 +38,8 @@ enum class TReconcileAction : uint8_t { raSkip, raAbort, raMerge, raCorrect, raC
 
 // DataSet holds the failed record alone: its fields' Value is the client's value, OldValue the
 // value as fetched, CurValue the server's (Null when the server no longer has the record).
-// For raCorrect the handler edits and posts DataSet's record.
+// For raCorrect the handler edits and posts DataSet's record; it is sent again, matched against
+// the server's values. raMerge keeps the fields this client changed over the server's record.
 using TReconcileErrorEvent = Event<void(TClientDataSet* DataSet, EReconcileError* E,
                                         TUpdateKind UpdateKind, TReconcileAction& Action)>;
 using TRemoteEvent = Event<void(TObject* Sender, Variant& OwnerData)>;

@@ -133,6 +133,10 @@ void TClientDataSet::ApplyReconcileAction(TReconcileAction action, const TUpdate
             if (from.Records().empty()) return;
             if (status == TUpdateStatus::usUnmodified) store_->LogModify(slot);
             CopyAcross(from, from.Records().front(), *store_, slot);
+            // The handler corrected the record knowing the server's values: the next apply
+            // matches those.
+            if (int64_t orig = store_->Original(slot); orig >= 0 && error.HasCurrent)
+                WriteValues(*store_, static_cast<uint32_t>(orig), error.Current);
             return;
         }
         case TReconcileAction::raRefresh:
