@@ -149,6 +149,15 @@ std::string EncodeTop(const TRecordStore& store, const std::vector<uint32_t>& sl
 
 // ---- decoding ----
 
+double BigEndianDouble(const char* p) {
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits = bits << 8 | static_cast<unsigned char>(p[i]);
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
+
 bool GetBool(const msgpack::object* o) {
     if (!o) return false;
     if (o->type != msgpack::type::BOOLEAN) PacketDamaged("a flag is not a Boolean");
@@ -230,8 +239,29 @@ void ReadRows(TRecordStore& store, const msgpack::object& map, int depth) {
     };
     std::vector<Loaded> loaded;
     loaded.reserve(n);
+    // One pass over the rows sizes every text column's arena, so that each text is copied once.
+    std::vector<int> textCols;
+    for (int col = 0; col < store.ColumnCount(); ++col)
+        if (store.Kind(col) == TStorageKind::Text) textCols.push_back(col);
+    if (!textCols.empty()) {
+        std::vector<size_t> bytes(textCols.size(), 0);
+        for (uint32_t i = 0; i < n; ++i) {
+            const msgpack::object& row = rows->via.array.ptr[i];
+            if (row.type != msgpack::type::ARRAY ||
+                row.via.array.size != static_cast<uint32_t>(store.ColumnCount()))
+                continue;
+            for (size_t k = 0; k < textCols.size(); ++k) {
+                const msgpack::object& cell = row.via.array.ptr[textCols[k]];
+                if (cell.type == msgpack::type::STR || cell.type == msgpack::type::BIN)
+                    bytes[k] += cell.via.str.size;
+            }
+        }
+        for (size_t k = 0; k < textCols.size(); ++k)
+            store.ReserveText(textCols[k], bytes[k]);
+    }
+    uint32_t first = store.NewSlots(n);
     for (uint32_t i = 0; i < n; ++i) {
-        uint32_t slot = store.NewSlot();
+        uint32_t slot = first + i;
         ReadRowCells(store, slot, rows->via.array.ptr[i], depth);
         Loaded l{slot, TUpdateStatus::usUnmodified, -1};
         if (status) {

@@ -112,6 +112,24 @@ uint32_t TRecordStore::NewSlot() {
     return slot;
 }
 
+uint32_t TRecordStore::NewSlots(uint32_t n) {
+    uint32_t first = slotCount_;
+    slotCount_ += n;
+    for (Column& c : columns_) {
+        if (c.width)
+            c.fixed.resize(c.fixed.size() + static_cast<size_t>(n) * static_cast<size_t>(c.width));
+        else if (c.kind == TStorageKind::Text)
+            c.text.resize(c.text.size() + n);
+        else
+            c.nested.resize(c.nested.size() + n);
+        c.nulls.resize((slotCount_ + 63) / 64, ~uint64_t{0});
+        for (uint32_t s = first; s < slotCount_ && (s & 63) != 0; ++s)
+            c.nulls[s >> 6] |= uint64_t{1} << (s & 63);
+    }
+    status_.resize(slotCount_, static_cast<uint8_t>(TUpdateStatus::usUnmodified));
+    return first;
+}
+
 size_t TRecordStore::MemoryUsed() const {
     size_t n = sizeof(*this) + records_.capacity() * 4 + status_.capacity() +
                originals_.size() * 16 + log_.capacity() * 4;

@@ -33,8 +33,15 @@ class TRecordStore {
     TFieldType Type(int col) const { return columns_[static_cast<size_t>(col)].type; }
 
     uint32_t NewSlot();
+    // n new slots at once (all null); returns the first.
+    uint32_t NewSlots(uint32_t n);
     uint32_t SlotCount() const { return slotCount_; }
     void Reserve(size_t slots);
+    // Room for that many more text bytes in a column, so that loading copies each text once.
+    void ReserveText(int col, size_t bytes) {
+        std::string& a = columns_[static_cast<size_t>(col)].arena;
+        a.reserve(a.size() + bytes);
+    }
     // Copies the values of src into dst; nested records stay with their slot.
     void CopySlot(uint32_t dst, uint32_t src);
     // Bytes held by the store, for the memory figures of the benchmarks.
