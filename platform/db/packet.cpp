@@ -369,8 +369,9 @@ void UnpackCell(TRecordStore& store, uint32_t slot, int col, const msgpack::obje
             else if (o.type == msgpack::type::NEGATIVE_INTEGER)
                 store.SetDouble(slot, col, static_cast<double>(o.via.i64));
             else if (o.type == msgpack::type::EXT &&
-                     o.via.ext.type() == static_cast<int8_t>(TVariantExt::Date))
-                store.SetDouble(slot, col, UnpackVariant(o, depth).AsDateTime());
+                     o.via.ext.type() == static_cast<int8_t>(TVariantExt::Date) &&
+                     o.via.ext.size == 8)
+                store.SetDouble(slot, col, BigEndianDouble(o.via.ext.data()));
             else
                 bad();
             return;
