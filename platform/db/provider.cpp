@@ -150,6 +150,30 @@ Variant TProvider::ApplyUpdates(const Variant& Delta, int MaxErrors, int& ErrorC
         for (uint32_t slot : delta->Records()) {
             ++row;
             TUpdateStatus status = delta->Status(slot);
+            bool nestedChanges = false;
+            for (int col = 0; col < defs.Count(); ++col)
+                if (delta->Kind(col) == TStorageKind::Nested)
+                    if (const TRecordStore* n = delta->FindNested(slot, col);
+                        n && n->ChangeCount() > 0)
+                        nestedChanges = true;
+            if (nestedChanges) {
+                // Detail tables are not known to this provider: refusing the record keeps the
+                // client's nested changes in its log instead of dropping them unsaid.
+                TUpdateError err;
+                err.Row = row;
+                err.Kind = status == TUpdateStatus::usInserted  ? TUpdateKind::ukInsert
+                           : status == TUpdateStatus::usDeleted ? TUpdateKind::ukDelete
+                                                                : TUpdateKind::ukModify;
+                err.Message = "Nested records cannot be applied by this provider";
+                err.ErrorCode = 4;
+                err.Context = TableName;
+                result.Errors.push_back(std::move(err));
+                if (MaxErrors >= 0 && static_cast<int>(result.Errors.size()) > MaxErrors) {
+                    result.Applied = false;
+                    break;
+                }
+                continue;
+            }
             if (status == TUpdateStatus::usUnmodified) continue;
             TDbRowChange change;
             change.Table = TableName;

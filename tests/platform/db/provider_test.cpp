@@ -238,6 +238,32 @@ TEST_F(ProviderTest, RequestsReachTheProviderThroughAnAutomationObject) {
     ds->Close();
 }
 
+TEST_F(ProviderTest, NestedChangesItCannotApplyAreRefusedNotDropped) {
+    DataSetPtr head(new TClientDataSet(nullptr));
+    head->FieldDefs().Add("ID", TFieldType::ftInteger);
+    head->FieldDefs()
+        .Add("LINES", TFieldType::ftDataSet)
+        .ChildDefs()
+        .Add("N", TFieldType::ftInteger);
+    head->CreateDataSet();
+    DataSetPtr lines(new TClientDataSet(nullptr));
+    lines->SetDataSetField(As<TDataSetField>(head->FieldByName("LINES")));
+    head->Append();
+    head->FieldByName("ID")->SetAsInteger(1);
+    head->Post();
+    head->MergeChangeLog();
+    lines->Append();
+    lines->FieldByName("N")->SetAsInteger(1);
+    lines->Post();
+    int errors = 0;
+    Variant owner;
+    Variant result = fx.Provider->ApplyUpdates(head->Delta(), -1, errors, owner);
+    TUpdateResult r = DecodeUpdateErrors(PacketFromVariant(result));
+    ASSERT_EQ(errors, 1);
+    EXPECT_EQ(r.Errors[0].Message, "Nested records cannot be applied by this provider");
+    lines.reset();
+}
+
 TEST_F(ProviderTest, ProblemsWithTheProviderAreClearErrors) {
     DataSetPtr noServer(new TClientDataSet(nullptr));
     noServer->SetName("cdsLonely");
