@@ -63,8 +63,7 @@ void WidenButtonGlyph(TObject* button) {
 }
 
 void TKZForm::NormaliseComponent(TComponent* c) {
-    if (const TPropInfo* ime = GetPropInfo(c, "ImeName"); ime && ime->Set)
-        ime->Set(c, Variant(""));
+    if (const TPropInfo* ime = GetPropInfo(c, "ImeName"); ime && ime->Set) ime->Set(c, Variant(""));
     if (kzConverter_->UICodePage == "437" && IsPublishedProp(c, "Font")) {
         if (auto font = As<TFont>(GetObjectProp(c, "Font"))) {
             font->SetCharset(GB2312_CHARSET);
@@ -81,14 +80,16 @@ void TKZForm::NormaliseComponent(TComponent* c) {
         }
     }
     if (owner)
-        for (TObject* button : owner(c)) WidenButtonGlyph(button);
+        for (TObject* button : owner(c))
+            WidenButtonGlyph(button);
 }
 
 void TKZForm::FormCreate(TObject*) {
     Converted = false;
     TranslateOnShow = true;
     std::vector<TComponent*> components = ComponentList();
-    for (TComponent* c : components) NormaliseComponent(c);
+    for (TComponent* c : components)
+        NormaliseComponent(c);
 }
 
 void TKZForm::FormShow(TObject*) {
@@ -100,7 +101,8 @@ std::vector<std::string> TKZForm::ClassChain(const TComponent* component, bool w
     std::vector<std::string> names;
     for (const TClass* cls = component->ClassType(); cls; cls = cls->ClassParent()) {
         bool stop = false;
-        for (const TClass* s : stopAt) stop = stop || cls == s;
+        for (const TClass* s : stopAt)
+            stop = stop || cls == s;
         if (stop) break;
         names.insert(names.begin(), cls->ClassName());
         if (!withAncestors) break;

@@ -15,7 +15,7 @@ namespace kz {
 
 class TKZForm : public TForm {
     KZ_CLASS(TKZForm, TForm)
-public:
+  public:
     explicit TKZForm(TComponent* owner);
 
     TCodeConverter* KzConverter() const { return kzConverter_; }
@@ -52,13 +52,13 @@ public:
     using GlyphButtons = std::function<std::vector<TObject*>(TComponent*)>;
     static void RegisterGlyphButtons(const TClass& cls, GlyphButtons buttons);
 
-protected:
+  protected:
     // The class names from the most general to the component's own, stopping below stopAt.
     static std::vector<std::string> ClassChain(const TComponent* component, bool withAncestors,
                                                std::initializer_list<const TClass*> stopAt);
     void LoadLanguage(TComponent* component, const std::vector<std::string>& classNames);
 
-private:
+  private:
     void NormaliseComponent(TComponent* component);
     TCodeConverter* kzConverter_;
     TKzLangController* langController_;
