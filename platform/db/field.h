@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/db/db_types.h"
+#include "platform/rtl/alignment.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/events.h"
@@ -21,8 +22,6 @@ using TFieldNotifyEvent = Event<void(TField* Sender)>;
 // Text receives the text to show; DisplayText tells a display from an edit text.
 using TFieldGetTextEvent = Event<void(TField* Sender, std::string& Text, bool DisplayText)>;
 using TFieldSetTextEvent = Event<void(TField* Sender, const std::string& Text)>;
-
-enum class TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 class TField : public TComponent {
     KZ_CLASS(TField, TComponent)

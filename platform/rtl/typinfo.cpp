@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/rtl/alignment.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/sysutils.h"
 
@@ -61,6 +62,8 @@ const TTypeInfo& TypeInfoChar() {
     static const TTypeInfo info{TTypeKind::tkChar, "Char"};
     return info;
 }
+KZ_DEFINE_ENUM(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
+
 const TTypeInfo& TypeInfoBoolean() {
     static const TTypeInfo info{TTypeKind::tkEnumeration, "Boolean", {"False", "True"}};
     return info;

@@ -10,7 +10,6 @@ namespace kz {
 
 KZ_DEFINE_ENUM(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient")
 KZ_DEFINE_ENUM(TMouseButton, "mbLeft", "mbRight", "mbMiddle")
-KZ_DEFINE_ENUM(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 
 KZ_DEFINE_CLASS(TControl, TComponent)
 void TControl::DescribeClass(TClassBuilder<TControl>& b) {

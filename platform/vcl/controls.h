@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/alignment.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/string_list.h"
 #include "platform/vcl/backend.h"
@@ -24,8 +25,6 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 KZ_DECLARE_ENUM(TAlign);
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 KZ_DECLARE_ENUM(TMouseButton);
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-KZ_DECLARE_ENUM(TAlignment);
 
 using TMouseEvent =
     Event<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;

@@ -206,8 +206,9 @@ TEST_F(ProviderTest, EachReconcileActionLeavesTheRecordAsItSays) {
         EXPECT_EQ(local.Db.GetTable("PEOPLE").Rows[0][1].AsString(),
                   c.action == TReconcileAction::raCorrect ? "Anya" : c.dbNameAfterSecondApply)
             << c.name;
-        if (c.action == TReconcileAction::raMerge)
+        if (c.action == TReconcileAction::raMerge) {
             EXPECT_EQ(local.Db.GetTable("PEOPLE").Rows[0][2].AsString(), "Nice") << c.name;
+        }
     }
 }
 
