@@ -1,20 +1,17 @@
 // TKZForm.
 #include "framework/forms/kz_form.h"
 
-#include <map>
-#include <mutex>
-
 #include "framework/data/lang_message.h"
+#include "platform/rtl/class_hooks.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/properties.h"
 
 namespace kz {
 
 namespace {
-std::mutex glyphLock;
-std::map<const TClass*, TKZForm::GlyphButtons>& GlyphOwners() {
-    static std::map<const TClass*, TKZForm::GlyphButtons> owners;
-    return owners;
+TClassHooks<TKZForm::GlyphButtons>& GlyphOwners() {
+    static TClassHooks<TKZForm::GlyphButtons> hooks;
+    return hooks;
 }
 }  // namespace
 
@@ -47,8 +44,7 @@ TKZForm::TKZForm(TComponent* owner) : TForm(owner) {
 }
 
 void TKZForm::RegisterGlyphButtons(const TClass& cls, GlyphButtons buttons) {
-    std::lock_guard guard(glyphLock);
-    GlyphOwners()[&cls] = std::move(buttons);
+    GlyphOwners().Register(cls, std::move(buttons));
 }
 
 void WidenButtonGlyph(TObject* button) {
@@ -71,14 +67,7 @@ void TKZForm::NormaliseComponent(TComponent* c) {
         }
     }
     WidenButtonGlyph(c);
-    GlyphButtons owner;
-    {
-        std::lock_guard guard(glyphLock);
-        for (const TClass* cls = c->ClassType(); cls && !owner; cls = cls->ClassParent()) {
-            auto it = GlyphOwners().find(cls);
-            if (it != GlyphOwners().end()) owner = it->second;
-        }
-    }
+    GlyphButtons owner = GlyphOwners().Find(c->ClassType());
     if (owner)
         for (TObject* button : owner(c))
             WidenButtonGlyph(button);

@@ -1,11 +1,9 @@
 // The code converter.
 #include "framework/language/code_converter.h"
 
-#include <map>
-#include <mutex>
-
 #include "framework/data/install_path.h"
 #include "framework/data/keystone_ini.h"
+#include "platform/rtl/class_hooks.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/collection.h"
 #include "platform/rtl/properties.h"
@@ -22,12 +20,10 @@ namespace {
 
 constexpr char kSkipSeparator = '\x03';
 
-std::map<const TClass*, TCodeConverter::ClassTextConverter>& ClassTexts() {
-    static std::map<const TClass*, TCodeConverter::ClassTextConverter> converters;
-    return converters;
+TClassHooks<TCodeConverter::ClassTextConverter>& ClassTexts() {
+    static TClassHooks<TCodeConverter::ClassTextConverter> hooks;
+    return hooks;
 }
-
-std::mutex classTextsLock;
 
 // Kind 1 and 2 swapped, for the way back.
 int Reverse(int kind) {
@@ -273,20 +269,12 @@ void TCodeConverter::ConvertGroups(TComponent* c, const std::string& skipEntry, 
     if (auto menu = As<TMenu>(c)) menu->OwnerDraw = true;
     int kind = UIConvertKind;
     if (kind != 1 && kind != 2) return;
-    ClassTextConverter converter;
-    {
-        std::lock_guard guard(classTextsLock);
-        for (const TClass* cls = c->ClassType(); cls && !converter; cls = cls->ClassParent()) {
-            auto it = ClassTexts().find(cls);
-            if (it != ClassTexts().end()) converter = it->second;
-        }
-    }
+    ClassTextConverter converter = ClassTexts().Find(c->ClassType());
     if (converter) converter(c, *this, kind);
 }
 
 void TCodeConverter::RegisterClassTexts(const TClass& cls, ClassTextConverter converter) {
-    std::lock_guard guard(classTextsLock);
-    ClassTexts()[&cls] = std::move(converter);
+    ClassTexts().Register(cls, std::move(converter));
 }
 
 int TCodeConverter::ShowMessageBox(const std::string& text, TMsgDlgType type,
