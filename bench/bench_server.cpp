@@ -1,0 +1,191 @@
+// The application server: the record-count query over 200 tables holding 5 million rows
+// beside counting the same tables with the database's own COUNT(*) statements, the round trip
+// of an empty call over loopback, and fetching a 100,000-row packet over loopback.
+//
+// KZ_BENCH_DB selects the database (default: a SQLite file in the temporary folder, built on
+// the first run and kept for the next ones); for PostgreSQL give a connection string of an
+// empty database or schema, e.g. KZ_BENCH_DB="host=/tmp port=55432 dbname=bench".
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/db/client_data_set.h"
+#include "platform/midas/rpc_client.h"
+#include "platform/midas/rpc_server.h"
+#include "platform/midas/socket_connection.h"
+#include "platform/rtl/automation.h"
+#include "server/db/database_url.h"
+#include "server/objects/query_server_object.h"
+#include "server/objects/seed_loader.h"
+#include "server/objects/server_database_source.h"
+#include "server/objects/server_objects.h"
+
+namespace {
+
+using namespace kz;
+
+constexpr int kTables = 200;
+constexpr int64_t kTotalRows = 5000000;
+constexpr int kPacketRows = 100000;
+
+std::string TableName(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "BEN%03d", i);
+    return name;
+}
+
+// Rows of table i (1-based): growing with i, 5,000,000 in all.
+int64_t RowsOf(int i) {
+    const int64_t unit = kTotalRows / (kTables * (kTables + 1) / 2);
+    int64_t rows = unit * i;
+    if (i == kTables) rows += kTotalRows - unit * (kTables * (kTables + 1) / 2);
+    return rows;
+}
+
+std::string BenchUrl() {
+    if (const char* url = std::getenv("KZ_BENCH_DB")) return url;
+    return "sqlite:" + (std::filesystem::temp_directory_path() / "kz_bench_server.db").string();
+}
+
+void Build(const std::string& url) {
+    std::unique_ptr<IServerDatabase> db = OpenDatabase(url);
+    if (db->TableExists("BENCH_DONE")) return;
+    if (!db->TableExists("ADMMC")) LoadSampleDatabase(url);
+    std::fprintf(stderr, "building %d tables with %lld rows ...\n", kTables,
+                 static_cast<long long>(kTotalRows));
+    for (int i = 1; i <= kTables; ++i) {
+        std::string t = TableName(i);
+        db->StartTransaction();
+        db->ExecSQL(
+            "CREATE TABLE " + t + " (ID INTEGER PRIMARY KEY, CODE VARCHAR(20), QTY NUMERIC(12,2))",
+            {});
+        db->ExecSQL("INSERT INTO " + t +
+                        " (ID, CODE, QTY) WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I+1 "
+                        "FROM N WHERE I<?) SELECT I, 'C' || I, I * 0.5 FROM N",
+                    {{"", Variant(RowsOf(i))}});
+        db->ExecSQL("INSERT INTO ADMMC (MC001, MC002, MC003, MC004) VALUES (?, ?, '5', 'BEN')",
+                    {{"", Variant(t)}, {"", Variant("bench " + t)}});
+        db->Commit();
+    }
+    db->ExecSQL(
+        "CREATE TABLE BENCH_PACKET (ID INTEGER PRIMARY KEY, CODE VARCHAR(20), NAME "
+        "VARCHAR(40), QTY NUMERIC(12,2), DAY VARCHAR(8))",
+        {});
+    db->ExecSQL(
+        "INSERT INTO BENCH_PACKET WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I+1 "
+        "FROM N WHERE I<?) SELECT I, 'C' || I, 'name of ' || I, I * 0.25, '20240515' FROM N",
+        {{"", Variant(kPacketRows)}});
+    db->ExecSQL(
+        "INSERT INTO KZPROGRAM (PROGRAMME, M11_TABLE, M11_KEY, MAX_RECORD) VALUES "
+        "('BENCH1', 'BENCH_PACKET', 'ID', 100)",
+        {});
+    db->ExecSQL("CREATE TABLE BENCH_DONE (X INTEGER)", {});
+}
+
+struct Setup {
+    Setup() {
+        url = BenchUrl();
+        Build(url);
+        SetServerDatabaseUrl(url);
+        RegisterServerObjects();
+    }
+    std::string url;
+};
+
+Setup& TheSetup() {
+    static Setup s;
+    return s;
+}
+
+Variant CountRequest() {
+    Variant r = VarArrayCreate({0, 13});
+    r.PutElement({0}, Variant("ADMMC"));
+    r.PutElement({1}, Variant("50"));
+    r.PutElement({5}, Variant("KZNDEMO"));
+    r.PutElement({6}, Variant("KZN"));
+    r.PutElement({11}, Variant("ADMMC.MC004='BEN'"));
+    r.PutElement({13}, Variant("CHS"));
+    return r;
+}
+
+void BM_RecordCountQuery(benchmark::State& state) {
+    TheSetup();
+    Variant server(std::static_pointer_cast<IDispatch>(std::make_shared<TQueryServerObject>()));
+    for (auto _ : state) {
+        std::vector<Variant> args{CountRequest(), Variant()};
+        DispatchInvoke(server, "GetQueryData", DispatchKind::Method, args);
+        if (args[1].AsInteger() != kTables) state.SkipWithError("wrong number of tables");
+    }
+    state.counters["tables"] = kTables;
+}
+BENCHMARK(BM_RecordCountQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same tables counted one after another with the database's own statements.
+void BM_PlainCountStatements(benchmark::State& state) {
+    std::unique_ptr<IServerDatabase> db = OpenDatabase(TheSetup().url);
+    for (auto _ : state) {
+        int64_t total = 0;
+        for (int i = 1; i <= kTables; ++i) {
+            std::unique_ptr<IDbCursor> c =
+                db->OpenQuery("SELECT COUNT(*) FROM " + TableName(i), {});
+            c->Next();
+            total += c->Value(0).AsInt64();
+        }
+        if (total != kTotalRows) state.SkipWithError("wrong total");
+    }
+}
+BENCHMARK(BM_PlainCountStatements)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class TNop : public TAutoObject {
+  public:
+    TNop() {
+        RegisterMethod("Nop", [](std::vector<Variant>&) { return Variant(); });
+    }
+};
+
+void BM_EmptyInvokeRoundTrip(benchmark::State& state) {
+    RegisterOleClass("Bench.Nop", [] { return std::make_shared<TNop>(); });
+    TRpcServer server;
+    uint16_t port = server.Start("127.0.0.1", 0);
+    auto client = std::make_shared<TRpcClient>();
+    client->Connect("127.0.0.1", port);
+    Variant nop = client->Open("Bench.Nop");
+    for (auto _ : state)
+        nop.Call("Nop");
+    client->Close();
+    server.Stop();
+}
+BENCHMARK(BM_EmptyInvokeRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The 100,000 rows of one table as one packet, through the provider over loopback.
+void BM_Fetch100kRowPacket(benchmark::State& state) {
+    TheSetup();
+    TRpcServer server;
+    uint16_t port = server.Start("127.0.0.1", 0);
+    TSocketConnection conn(nullptr);
+    conn.Address = "localhost";
+    conn.Port = port;
+    conn.ServerName = "RUVUD01A.Class1";
+    conn.Open();
+    // A program whose main table is the packet table.
+    Variant logon = VarArrayOf({Variant("BENCH1"), Variant("DS"), Variant("KZN"),
+                                Variant("KZNDEMO"), Variant("True"), Variant("False")});
+    conn.AppServer().Call("Connect", {logon});
+    for (auto _ : state) {
+        TClientDataSet cds(nullptr);
+        cds.SetRemoteServer(&conn);
+        cds.ProviderName = "pvdMain";
+        cds.Open();
+        if (cds.RecordCount() != kPacketRows) state.SkipWithError("wrong number of rows");
+    }
+    conn.Close();
+    server.Stop();
+}
+BENCHMARK(BM_Fetch100kRowPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,117 @@
+// kzappserver: serves the application server objects over TCP, or loads the sample database.
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+
+#include "platform/midas/rpc_server.h"
+#include "platform/rtl/datetime.h"
+#include "server/objects/seed_loader.h"
+#include "server/objects/server_database_source.h"
+#include "server/objects/server_objects.h"
+
+namespace {
+
+std::mutex logLock;
+
+void LogLine(const std::string& line) {
+    std::lock_guard guard(logLock);
+    std::cerr << kz::FormatDateTime("yyyy-mm-dd hh:nn:ss", kz::SystemNow()) << ' ' << line
+              << std::endl;
+}
+
+bool SplitListen(const std::string& listen, std::string& host, uint16_t& port) {
+    size_t colon = listen.rfind(':');
+    if (colon == std::string::npos) return false;
+    host = listen.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    try {
+        size_t used = 0;
+        unsigned long p = std::stoul(listen.substr(colon + 1), &used);
+        if (used != listen.size() - colon - 1 || p > 65535) return false;
+        port = static_cast<uint16_t>(p);
+    } catch (...) {
+        return false;
+    }
+    return !host.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"kzappserver: the application server of the KZN client programs"};
+    std::string listen = "127.0.0.1:211";
+    std::string db;
+    std::string seedDir;
+    bool init = false;
+    int threads = 4;
+    int idleMinutes = 30;
+    int readSeconds = 60;
+    size_t maxFrame = kz::kDefaultMaxFrame;
+    app.add_option("--listen", listen, "Address and port to accept clients on (port 0: any free)")
+        ->capture_default_str();
+    app.add_option("--db", db,
+                   "Database: sqlite:PATH or a PostgreSQL connection string; default: the main "
+                   "database of KeystoneS.ini");
+    app.add_flag("--init", init, "Load the sample database into the (empty) database and exit");
+    app.add_option("--seed", seedDir, "Folder of the sample database scripts (with --init)");
+    app.add_option("--threads", threads, "Worker threads")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    app.add_option("--idle-timeout", idleMinutes, "Minutes before an idle connection is closed")
+        ->check(CLI::Range(1, 24 * 60))
+        ->capture_default_str();
+    app.add_option("--read-timeout", readSeconds, "Seconds within which a started message must end")
+        ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    app.add_option("--max-frame", maxFrame, "Largest message in bytes")->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        kz::SetServerDatabaseUrl(db);
+        if (init) {
+            kz::TSeedReport report = kz::LoadSampleDatabase(kz::ServerDatabaseUrl(), seedDir);
+            std::cout << "loaded the sample database (" << report.Tables << " tables) from "
+                      << report.Folder << std::endl;
+            return 0;
+        }
+        std::string host;
+        uint16_t port = 0;
+        if (!SplitListen(listen, host, port)) {
+            std::cerr << "kzappserver: --listen wants HOST:PORT, not '" << listen << "'\n";
+            return 2;
+        }
+        // A database that cannot be opened stops the server before it accepts anyone.
+        kz::OpenServerDatabase();
+        kz::RegisterServerObjects();
+
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTERM);
+        sigaddset(&stop, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &stop, nullptr);  // the worker threads inherit the mask
+
+        kz::TRpcServerOptions options;
+        options.Threads = threads;
+        options.IdleTimeout = std::chrono::minutes(idleMinutes);
+        options.ReadTimeout = std::chrono::seconds(readSeconds);
+        options.MaxFrame = maxFrame;
+        options.Log = LogLine;
+        kz::TRpcServer server(options);
+        uint16_t bound = server.Start(host, port);
+        std::cout << "listening on " << host << ":" << bound << std::endl;
+
+        int signal = 0;
+        sigwait(&stop, &signal);
+        LogLine(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+        server.Stop();
+        LogLine("stopped");
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "kzappserver: " << e.what() << std::endl;
+        return 1;
+    }
+}

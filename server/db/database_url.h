@@ -1,0 +1,18 @@
+// OpenDatabase: a connection of the server from the database address of its settings.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/db/server_database.h"
+
+namespace kz {
+
+// "sqlite:PATH" (also "sqlite://PATH"; the file is created when missing, ":memory:" is a
+// private database in memory), "postgresql://..." / "postgres://..." or a libpq keyword string
+// ("host=/run/pg port=5432 dbname=erp user=kz"). Each call opens a new, independent connection;
+// EDatabaseError for an address of any other form (its text is not repeated, as it may hold a
+// password), EDBEngineError when the database cannot be opened.
+std::unique_ptr<IServerDatabase> OpenDatabase(const std::string& url);
+
+}  // namespace kz

@@ -1,0 +1,349 @@
+// TPgConnection: statements, transactions, table facts and read-only client queries.
+#include "server/db/pg_connection.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "platform/rtl/sysutils.h"
+#include "server/db/sql_values.h"
+
+namespace kz {
+
+namespace {
+
+// Names given to the connection are identifiers as written without quotes, which
+// PostgreSQL reads in lower case.
+std::string Fold(const std::string& name) {
+    return IsSqlIdentifier(name) ? LowerCase(name) : name;
+}
+
+// Column names PostgreSQL folded come back in the upper case of the company database.
+std::string Unfold(const std::string& name) {
+    return LowerCase(name) == name ? UpperCase(name) : name;
+}
+
+std::string QualifiedName(const std::string& table) {
+    size_t dot = table.find('.');
+    if (dot == std::string::npos) return QuoteSqlName(Fold(table));
+    return QuoteSqlName(Fold(table.substr(0, dot))) + "." +
+           QuoteSqlName(Fold(table.substr(dot + 1)));
+}
+
+TDbRowChange Folded(const TDbRowChange& change) {
+    TDbRowChange out = change;
+    out.Table = Fold(out.Table);
+    for (auto& [name, value] : out.Values)
+        name = Fold(name);
+    for (TDbCondition& c : out.Where)
+        c.Column = Fold(c.Column);
+    return out;
+}
+
+// Notices ("there is no transaction in progress") are meant for a person at a console.
+void IgnoreNotice(void*, const char*) {}
+
+bool Succeeded(const PGresult* r) {
+    ExecStatusType s = PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+}
+
+int64_t RowsTouched(const PGresult* r) {
+    const char* n = PQcmdTuples(const_cast<PGresult*>(r));
+    return n && *n ? std::strtoll(n, nullptr, 10) : 0;
+}
+
+const int kReadOnlyViolation = PgErrorCode("25006");
+
+}  // namespace
+
+TPgConnection::TPgConnection(const std::string& conninfo) {
+    conn_ = PQconnectdb(conninfo.c_str());
+    try {
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+            RaisePgError(conn_, nullptr, "Cannot connect to PostgreSQL");
+        PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
+        if (PQsetClientEncoding(conn_, "UTF8") != 0)
+            RaisePgError(conn_, nullptr, "Cannot set the client encoding");
+        // Dates come back in the one form TryParseIsoDateTime reads.
+        Exec("SET DateStyle = ISO, YMD");
+    } catch (...) {
+        PQfinish(conn_);
+        throw;
+    }
+}
+
+TPgConnection::~TPgConnection() {
+    PQfinish(conn_);
+}
+
+TPgResult TPgConnection::Exec(const std::string& sql) {
+    TPgResult r(PQexec(conn_, sql.c_str()));
+    if (!r || !Succeeded(r.get())) RaisePgError(conn_, r.get(), "");
+    return r;
+}
+
+TPgResult TPgConnection::ExecuteNumbered(const std::string& sql, const std::vector<Variant>& values,
+                                         bool guarded) {
+    bool guard = guarded && InTransaction();
+    if (guard) Exec("SAVEPOINT kz_statement");
+    TPgParams p(values);
+    TPgResult r(PQexecParams(conn_, sql.c_str(), p.Count(), p.Types(), p.Values(), p.Lengths(),
+                             p.Formats(), 0));
+    if (!r || !Succeeded(r.get())) {
+        // The statement's own error is the one to report; undoing it brings no news.
+        if (guard)
+            TPgResult(PQexec(conn_,
+                             "ROLLBACK TO SAVEPOINT kz_statement; "
+                             "RELEASE SAVEPOINT kz_statement"));
+        RaisePgError(conn_, r.get(), "");
+    }
+    if (guard) Exec("RELEASE SAVEPOINT kz_statement");
+    return r;
+}
+
+TPgResult TPgConnection::Execute(const std::string& sql, const std::vector<TDbParam>& params,
+                                 bool guarded) {
+    bool any = false;
+    for (const TSqlToken& t : ScanSql(sql, dialect_.Lexicon()))
+        any = any || t.Significant();
+    if (!any) DatabaseError("There is no statement to run");
+    if (!IsSingleStatement(sql, dialect_.Lexicon()))
+        DatabaseError("Only one statement runs at a time; scripts go to ExecScript");
+    std::vector<TSqlPlaceholder> numbered;
+    std::string text = NumberPlaceholders(sql, dialect_.Lexicon(), numbered);
+    std::vector<Variant> values;
+    for (const TSqlPlaceholder& p : numbered)
+        values.push_back(ParamValue(params, p));
+    return ExecuteNumbered(text, values, guarded);
+}
+
+std::unique_ptr<IDbCursor> TPgConnection::Cursor(TPgResult result) {
+    PGresult* r = result.get();
+    int n = PQnfields(r);
+    std::vector<TDbColumn> columns(static_cast<size_t>(n));
+    const TableFacts* source = nullptr;  // the one table read, null for none or several
+    bool several = false;
+    std::set<int> keysSeen;
+    for (int i = 0; i < n; ++i) {
+        TDbColumn& c = columns[static_cast<size_t>(i)];
+        c.Name = Unfold(PQfname(r, i));
+        Oid table = PQftable(r, i);
+        TypeFromOid(c, PQftype(r, i), PQfmod(r, i), table != InvalidOid);
+        if (table == InvalidOid) {
+            c.ReadOnly = true;
+            continue;
+        }
+        const TableFacts& facts = Facts(table);
+        several = several || (source && source != &facts);
+        source = &facts;
+        auto it = facts.Columns.find(PQftablecol(r, i));
+        if (it == facts.Columns.end()) continue;
+        c.Required = it->second.Required;
+        c.InKey = it->second.InKey;
+        // The same key column twice means the table is read twice (a self-join).
+        if (c.InKey && !keysSeen.insert(it->first).second) several = true;
+    }
+    // Keys mean something only when they find one row of the one table the query reads.
+    if (several || !source || static_cast<int>(keysSeen.size()) != source->KeyCount)
+        for (TDbColumn& c : columns)
+            c.InKey = false;
+    return std::make_unique<TPgCursor>(std::move(result), std::move(columns));
+}
+
+const TPgConnection::TableFacts& TPgConnection::Facts(unsigned table) {
+    auto it = facts_.find(table);
+    if (it != facts_.end()) return it->second;
+    TPgResult r = Execute(
+        "SELECT a.attnum, a.attnotnull AND NOT a.atthasdef AND a.attidentity = '', "
+        "COALESCE(a.attnum = ANY (i.indkey), false) "
+        "FROM pg_catalog.pg_attribute a LEFT JOIN pg_catalog.pg_index i "
+        "ON i.indrelid = a.attrelid AND i.indisprimary "
+        "WHERE a.attrelid = ?::oid AND a.attnum > 0 AND NOT a.attisdropped",
+        {{"", Variant(std::to_string(table))}}, true);
+    TableFacts facts;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        ColumnFacts& c = facts.Columns[std::atoi(PQgetvalue(r.get(), row, 0))];
+        c.Required = PQgetvalue(r.get(), row, 1)[0] == 't';
+        c.InKey = PQgetvalue(r.get(), row, 2)[0] == 't';
+        facts.KeyCount += c.InKey ? 1 : 0;
+    }
+    return facts_.emplace(table, std::move(facts)).first->second;
+}
+
+std::unique_ptr<IDbCursor> TPgConnection::OpenQuery(const std::string& sql,
+                                                    const std::vector<TDbParam>& params) {
+    if (readOnly_) return OpenReadOnlyQuery(sql, params);
+    return Cursor(Execute(sql, params, true));
+}
+
+std::unique_ptr<IDbCursor> TPgConnection::OpenReadOnlyQuery(const std::string& sql,
+                                                            const std::vector<TDbParam>& params) {
+    CheckReadOnlyQuery(sql, dialect_.Lexicon());
+    bool outer = InTransaction();
+    // The read-only query ends by rolling back to its savepoint: releasing it would leave the
+    // rest of the transaction read-only too.
+    if (outer) {
+        Exec("SAVEPOINT kz_read");
+        Exec("SET TRANSACTION READ ONLY");
+    } else {
+        Exec("BEGIN READ ONLY");
+    }
+    const char* end =
+        outer ? "ROLLBACK TO SAVEPOINT kz_read; RELEASE SAVEPOINT kz_read" : "ROLLBACK";
+    std::unique_ptr<IDbCursor> cursor;
+    try {
+        cursor = Cursor(Execute(sql, params, false));
+    } catch (const EDBEngineError& e) {
+        // The query's own error is the one to report; ending the read-only step brings no news.
+        TPgResult(PQexec(conn_, end));
+        if (e.ErrorCount() > 0 && e.Errors[0].ErrorCode == kReadOnlyViolation)
+            DatabaseError("A read-only query may not change the database: " + e.Message());
+        throw;
+    } catch (...) {
+        TPgResult(PQexec(conn_, end));
+        throw;
+    }
+    Exec(end);
+    return cursor;
+}
+
+std::unique_ptr<IDbCursor> TPgConnection::SelectRows(const std::string& table,
+                                                     const std::vector<TDbCondition>& where) {
+    std::vector<TDbCondition> folded = where;
+    for (TDbCondition& c : folded)
+        c.Column = Fold(c.Column);
+    std::vector<Variant> values;
+    std::string sql = SqlOfSelect(Fold(table), folded, values);
+    std::vector<TSqlPlaceholder> numbered;
+    return Cursor(
+        ExecuteNumbered(NumberPlaceholders(sql, dialect_.Lexicon(), numbered), values, true));
+}
+
+int64_t TPgConnection::ApplyChange(const TDbRowChange& change) {
+    RefuseWhenReadOnly("a change");
+    std::vector<Variant> values;
+    std::string sql = SqlOfChange(Folded(change), values);
+    std::vector<TSqlPlaceholder> numbered;
+    TPgResult r =
+        ExecuteNumbered(NumberPlaceholders(sql, dialect_.Lexicon(), numbered), values, true);
+    return RowsTouched(r.get());
+}
+
+int64_t TPgConnection::ExecSQL(const std::string& sql, const std::vector<TDbParam>& params) {
+    RefuseWhenReadOnly("ExecSQL");
+    facts_.clear();
+    return RowsTouched(Execute(sql, params, true).get());
+}
+
+void TPgConnection::ExecScript(const std::string& text) {
+    RefuseWhenReadOnly("ExecScript");
+    bool outer = InTransaction();
+    Exec(outer ? "SAVEPOINT kz_script" : "BEGIN");
+    facts_.clear();
+    // The simple protocol takes many statements in one text and stops at the first failure.
+    TPgResult r(PQexec(conn_, text.c_str()));
+    if (!r || !Succeeded(r.get())) {
+        // The script's own error is the one to report; undoing it brings no news.
+        TPgResult(PQexec(conn_, outer ? "ROLLBACK TO SAVEPOINT kz_script; "
+                                        "RELEASE SAVEPOINT kz_script"
+                                      : "ROLLBACK"));
+        RaisePgError(conn_, r.get(), "The script failed");
+    }
+    Exec(outer ? "RELEASE SAVEPOINT kz_script" : "COMMIT");
+}
+
+void TPgConnection::StartTransaction() {
+    if (InTransaction()) DatabaseError("A transaction is already active");
+    savepoints_.Clear();
+    Exec("BEGIN");
+}
+
+void TPgConnection::Commit() {
+    CheckTransaction("Commit");
+    // COMMIT of a failed transaction answers as if it had worked, after rolling back.
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        Exec("ROLLBACK");
+        DatabaseError("The transaction failed and was rolled back");
+    }
+    Exec("COMMIT");
+}
+
+void TPgConnection::Rollback() {
+    if (InTransaction()) Exec("ROLLBACK");
+}
+
+bool TPgConnection::InTransaction() const {
+    PGTransactionStatusType s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void TPgConnection::CheckTransaction(const char* what) {
+    if (InTransaction()) return;
+    savepoints_.Clear();
+    DatabaseError(std::string(what) + " needs an open transaction");
+}
+
+void TPgConnection::RefuseWhenReadOnly(const char* what) const {
+    if (readOnly_)
+        DatabaseError(std::string("The connection is read-only: ") + what + " is refused");
+}
+
+void TPgConnection::Savepoint(const std::string& name) {
+    CheckSqlIdentifier(name, "savepoint");
+    CheckTransaction("A savepoint");
+    Exec("SAVEPOINT " + QuoteSqlName(name));
+    savepoints_.Push(name);
+}
+
+void TPgConnection::RollbackToSavepoint(const std::string& name) {
+    CheckTransaction("A savepoint");
+    savepoints_.RollBackTo(name);
+    Exec("ROLLBACK TO SAVEPOINT " + QuoteSqlName(name));
+}
+
+void TPgConnection::ReleaseSavepoint(const std::string& name) {
+    CheckTransaction("A savepoint");
+    savepoints_.Release(name);
+    Exec("RELEASE SAVEPOINT " + QuoteSqlName(name));
+}
+
+bool TPgConnection::TableExists(const std::string& table) {
+    CheckSqlIdentifier(table, "table", true);
+    TPgResult r = Execute(
+        "SELECT 1 FROM pg_catalog.pg_class WHERE oid = to_regclass(?) "
+        "AND relkind IN ('r', 'v', 'm', 'p', 'f')",
+        {{"", Variant(QualifiedName(table))}}, true);
+    return PQntuples(r.get()) > 0;
+}
+
+std::vector<std::string> TPgConnection::TableNames() {
+    TPgResult r = Execute(
+        "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+        "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')",
+        {}, true);
+    std::vector<std::string> names;
+    for (int row = 0; row < PQntuples(r.get()); ++row)
+        names.push_back(Unfold(PQgetvalue(r.get(), row, 0)));
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+    return names;
+}
+
+int64_t TPgConnection::CountRows(const std::string& table) {
+    CheckSqlIdentifier(table, "table", true);
+    TPgResult r = Execute("SELECT COUNT(*) FROM " + QualifiedName(table), {}, true);
+    return std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+}
+
+void TPgConnection::SetReadOnly(bool readOnly) {
+    // SET is undone with the transaction it ran in; outside one it holds for the session.
+    if (InTransaction()) DatabaseError("The read-only setting changes outside a transaction");
+    Exec(readOnly ? "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"
+                  : "SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE");
+    readOnly_ = readOnly;
+}
+
+}  // namespace kz

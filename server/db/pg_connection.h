@@ -1,0 +1,80 @@
+// TPgConnection: the PostgreSQL back end (libpq), for a central database shared by several
+// application servers.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/db/pg_statement.h"
+#include "server/db/savepoint_stack.h"
+#include "server/db/server_database.h"
+
+namespace kz {
+
+// Statements go through the extended protocol, which takes one statement and its parameters
+// apart from the text. Results are fetched whole, so no cursor keeps a transaction open.
+// Inside a transaction each statement runs under a savepoint: a failed one leaves the
+// transaction usable, as on SQLite.
+class TPgConnection : public IServerDatabase {
+  public:
+    // A libpq connection string: "postgresql://..." or "host=... dbname=...".
+    explicit TPgConnection(const std::string& conninfo);
+    ~TPgConnection() override;
+    TPgConnection(const TPgConnection&) = delete;
+    TPgConnection& operator=(const TPgConnection&) = delete;
+
+    std::unique_ptr<IDbCursor> OpenQuery(const std::string& sql,
+                                         const std::vector<TDbParam>& params) override;
+    std::unique_ptr<IDbCursor> SelectRows(const std::string& table,
+                                          const std::vector<TDbCondition>& where) override;
+    int64_t ApplyChange(const TDbRowChange& change) override;
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override;
+
+    int64_t ExecSQL(const std::string& sql, const std::vector<TDbParam>& params) override;
+    void ExecScript(const std::string& text) override;
+    bool TableExists(const std::string& table) override;
+    std::vector<std::string> TableNames() override;
+    int64_t CountRows(const std::string& table) override;
+    const TSqlDialect& Dialect() const override { return dialect_; }
+    void Savepoint(const std::string& name) override;
+    void RollbackToSavepoint(const std::string& name) override;
+    void ReleaseSavepoint(const std::string& name) override;
+    void SetReadOnly(bool readOnly) override;
+    bool ReadOnly() const override { return readOnly_; }
+    std::unique_ptr<IDbCursor> OpenReadOnlyQuery(const std::string& sql,
+                                                 const std::vector<TDbParam>& params) override;
+
+  private:
+    struct ColumnFacts {
+        bool Required = false;
+        bool InKey = false;
+    };
+    struct TableFacts {
+        std::map<int, ColumnFacts> Columns;  // by attribute number
+        int KeyCount = 0;
+    };
+
+    // Runs text with "?" or ":name" placeholders; guarded: under a savepoint when a
+    // transaction is open.
+    TPgResult Execute(const std::string& sql, const std::vector<TDbParam>& params, bool guarded);
+    // Runs text with $n placeholders.
+    TPgResult ExecuteNumbered(const std::string& sql, const std::vector<Variant>& values,
+                              bool guarded);
+    TPgResult Exec(const std::string& sql);
+    std::unique_ptr<IDbCursor> Cursor(TPgResult result);
+    const TableFacts& Facts(unsigned table);
+    void RefuseWhenReadOnly(const char* what) const;
+    void CheckTransaction(const char* what);
+
+    pg_conn* conn_ = nullptr;
+    TSqlDialect dialect_{TSqlEngine::PostgreSql};
+    bool readOnly_ = false;
+    TSavepointStack savepoints_;
+    std::map<unsigned, TableFacts> facts_;
+};
+
+}  // namespace kz

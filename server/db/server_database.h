@@ -1,0 +1,60 @@
+// IServerDatabase: what the application server needs of a database beyond a provider's
+// connection: statements of its own, scripts, table facts, savepoints and read-only queries.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/db_connection.h"
+#include "server/db/sql_dialect.h"
+
+namespace kz {
+
+// One connection of one session; not shared between threads at the same time. Cursors must
+// not outlive their connection. Engine failures raise EDBEngineError (the engine's message
+// and code); what the connection refuses itself raises EDatabaseError.
+//
+// Names given to the connection (tables, columns of a row change) are identifiers as written
+// without quotes: PostgreSQL folds them to lower case as it does in SQL text, and column
+// names it reports in lower case come back in upper case, the convention of the company
+// database, so that both engines answer alike.
+class IServerDatabase : public IDbConnection {
+  public:
+    // Runs one statement of the server's own; returns the rows it changed.
+    virtual int64_t ExecSQL(const std::string& sql, const std::vector<TDbParam>& params) = 0;
+    // Runs statements separated by ";" (quoted ";" and comments are fine) as one unit: after
+    // a failure none of them has left a trace. The text holds no transaction statements.
+    virtual void ExecScript(const std::string& text) = 0;
+
+    // Table names are identifiers, optionally with a schema ("SCHEMA.TABLE"); anything
+    // else raises EDatabaseError before the database is asked. A view counts as a table here.
+    virtual bool TableExists(const std::string& table) = 0;
+    // The base tables of the connection's schema, in name order without regard to case.
+    virtual std::vector<std::string> TableNames() = 0;
+    // The exact number of rows (COUNT(*)).
+    virtual int64_t CountRows(const std::string& table) = 0;
+
+    virtual const TSqlDialect& Dialect() const = 0;
+    std::string SqlType() const { return Dialect().SqlType(); }
+
+    // Savepoints inside the open transaction (names are identifiers). ApplyChange already
+    // keeps a failed row from spoiling the transaction; these serve the server's own steps.
+    virtual void Savepoint(const std::string& name) = 0;
+    virtual void RollbackToSavepoint(const std::string& name) = 0;
+    virtual void ReleaseSavepoint(const std::string& name) = 0;
+
+    // A read-only connection runs queries only: OpenQuery goes through OpenReadOnlyQuery,
+    // ExecSQL, ExecScript and ApplyChange raise EDatabaseError, and the engine itself is set
+    // to refuse writes.
+    virtual void SetReadOnly(bool readOnly) = 0;
+    virtual bool ReadOnly() const = 0;
+    // Runs text that came from a client: one SELECT (or WITH ... SELECT) statement and nothing
+    // else, checked on the text (EDatabaseError) and enforced by the engine as well. The
+    // text is run as given; client text goes through Dialect().Adapt first.
+    virtual std::unique_ptr<IDbCursor> OpenReadOnlyQuery(const std::string& sql,
+                                                         const std::vector<TDbParam>& params) = 0;
+};
+
+}  // namespace kz

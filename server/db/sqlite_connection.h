@@ -1,0 +1,80 @@
+// TSqliteConnection: the embedded database back end (one file, WAL journal so that the
+// connections of several sessions read while one writes).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/db/savepoint_stack.h"
+#include "server/db/server_database.h"
+#include "server/db/sqlite_statement.h"
+
+namespace kz {
+
+// Dates are kept as ISO text ("2024-01-05", "2024-01-05 10:30:00"), as SQLite's own date
+// functions read them; a date column that holds a number is read as a Julian day.
+class TSqliteConnection : public IServerDatabase {
+  public:
+    // Opens the file, creating it when missing; ":memory:" gives a private database in memory.
+    explicit TSqliteConnection(const std::string& path);
+    ~TSqliteConnection() override;
+    TSqliteConnection(const TSqliteConnection&) = delete;
+    TSqliteConnection& operator=(const TSqliteConnection&) = delete;
+
+    std::unique_ptr<IDbCursor> OpenQuery(const std::string& sql,
+                                         const std::vector<TDbParam>& params) override;
+    std::unique_ptr<IDbCursor> SelectRows(const std::string& table,
+                                          const std::vector<TDbCondition>& where) override;
+    int64_t ApplyChange(const TDbRowChange& change) override;
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override;
+
+    int64_t ExecSQL(const std::string& sql, const std::vector<TDbParam>& params) override;
+    void ExecScript(const std::string& text) override;
+    bool TableExists(const std::string& table) override;
+    std::vector<std::string> TableNames() override;
+    int64_t CountRows(const std::string& table) override;
+    const TSqlDialect& Dialect() const override { return dialect_; }
+    void Savepoint(const std::string& name) override;
+    void RollbackToSavepoint(const std::string& name) override;
+    void ReleaseSavepoint(const std::string& name) override;
+    void SetReadOnly(bool readOnly) override;
+    bool ReadOnly() const override { return readOnly_; }
+    std::unique_ptr<IDbCursor> OpenReadOnlyQuery(const std::string& sql,
+                                                 const std::vector<TDbParam>& params) override;
+
+  private:
+    struct ColumnFacts {
+        bool Required = false;
+        bool InKey = false;
+    };
+    struct TableFacts {
+        std::map<std::string, ColumnFacts> Columns;  // by upper-case name
+        int KeyCount = 0;
+    };
+
+    // One statement (nothing may follow it but blanks, comments and ";"). Client text is
+    // prepared under an authorizer that lets it read and nothing else.
+    TSqliteStmt Prepare(const std::string& sql, bool clientText);
+    // Steps once and types the columns.
+    std::unique_ptr<IDbCursor> Start(TSqliteStmt stmt);
+    // Steps to the end; the rows the statement itself changed.
+    int64_t Run(sqlite3_stmt* stmt);
+    void Exec(const std::string& sql);
+    std::vector<TDbColumn> Describe(sqlite3_stmt* stmt, bool hasRow);
+    const TableFacts& Facts(const char* schema, const char* table);
+    void RefuseWhenReadOnly(const char* what) const;
+    void CheckTransaction(const char* what);
+    [[noreturn]] void Fail(int rc, const std::string& context) const;
+
+    sqlite3* db_ = nullptr;
+    TSqlDialect dialect_{TSqlEngine::Sqlite};
+    bool readOnly_ = false;
+    TSavepointStack savepoints_;
+    std::map<std::string, TableFacts> facts_;
+};
+
+}  // namespace kz

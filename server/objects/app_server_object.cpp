@@ -1,0 +1,211 @@
+// The program's application server object: logon, server values, main table and colours.
+#include "server/objects/app_server_object.h"
+
+#include <cctype>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+#include "server/objects/app_server_state.h"
+
+namespace kz {
+
+namespace {
+
+bool TextIsTrue(const std::string& s) {
+    std::string u = UpperCase(Trim(s));
+    return u == "TRUE" || u == "-1" || u == "1" || u == "Y" || u == "YES";
+}
+
+// A condition or order a client sends: "All" means none.
+std::string ClientClause(const Variant& v) {
+    std::string s = Trim(ArgText(v));
+    return SameText(s, "All") ? std::string() : s;
+}
+
+std::string WithoutTrailingSemicolons(std::string sql) {
+    sql = Trim(sql);
+    while (!sql.empty() && sql.back() == ';')
+        sql = Trim(sql.substr(0, sql.size() - 1));
+    return sql;
+}
+
+// True when the upper-cased text holds a WHERE outside parentheses and quotes.
+bool HasOuterWhere(const std::string& sql) {
+    std::string u = UpperCase(sql);
+    int depth = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < u.size(); ++i) {
+        char c = u[i];
+        if (c == '\'') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (depth == 0 && u.compare(i, 5, "WHERE") == 0 &&
+            (i == 0 || !std::isalnum(static_cast<unsigned char>(u[i - 1]))) &&
+            (i + 5 >= u.size() || !std::isalnum(static_cast<unsigned char>(u[i + 5]))))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TAppServerObject::State::State(TServerSession::Opener opener)
+    : Session(std::move(opener)), Module(std::make_unique<TComponent>(nullptr)) {
+    Main = new TProvider(Module.get());
+    Main->SetName("pvdMain");
+    Color = new TProvider(Module.get());
+    Color->SetName("pvdColor");
+    ConSave = new TProvider(Module.get());
+    ConSave->SetName("pvdConSave");
+    ConSave->CommandText =
+        "SELECT NCONDITION, CREATOR, PROGRAMME, CREATE_DATE, VCONDITION, "
+        "ActivePage AS \"ActivePage\" FROM KZCONDITION WHERE CREATOR=? AND PROGRAMME=? "
+        "ORDER BY NCONDITION";
+    ConSave->KeyFields = "NCONDITION;CREATOR;PROGRAMME";
+
+    Main->OnDataRequest = TDataRequestEvent::Function([this](TObject*, const Variant& input) {
+        std::vector<Variant> a = ArgArray(input);
+        MainCondition = a.size() > 0 ? ClientClause(a[0]) : std::string();
+        MainOrder = a.size() > 1 ? ClientClause(a[1]) : std::string();
+        ConfigureMain();
+        return Variant();
+    });
+    Color->OnDataRequest = TDataRequestEvent::Function([this](TObject*, const Variant& input) {
+        std::vector<Variant> a = ArgArray(input);
+        ColorCondition = a.size() > 0 ? ClientClause(a[0]) : std::string();
+        ColorOrder = a.size() > 1 ? ClientClause(a[1]) : std::string();
+        ConfigureMain();
+        return Variant();
+    });
+}
+
+TAppServerObject::State::~State() = default;
+
+TProvider* TAppServerObject::State::Provider(const std::string& name) {
+    Session.RequireLogon();
+    TComponent* c = Module->FindComponent(name);
+    auto* p = dynamic_cast<TProvider*>(c);
+    if (!p) throw Exception("Provider '" + name + "' not found");
+    if (!ClientQueries) ClientQueries = std::make_unique<TClientQueryConnection>(Session.Db());
+    // Main and colour queries carry client conditions; the scheme query is our own.
+    p->Connection = p == ConSave ? static_cast<IDbConnection*>(&Session.Db())
+                                 : static_cast<IDbConnection*>(ClientQueries.get());
+    return p;
+}
+
+std::string TAppServerObject::State::MainSql(const std::string& condition,
+                                             const std::string& order) {
+    std::string table = Session.ServerValue("M11_TABLE");
+    std::string sql = WithoutTrailingSemicolons(Session.ServerValue("M11_SELECT"));
+    if (sql.empty()) {
+        if (!IsIdentifier(table)) throw Exception("The program has no main table");
+        sql = "SELECT * FROM " + table;
+    }
+    if (!condition.empty())
+        sql += HasOuterWhere(sql) ? " AND (" + condition + ")" : " WHERE " + condition;
+    if (!order.empty()) sql += " ORDER BY " + order;
+    return sql;
+}
+
+void TAppServerObject::State::ConfigureMain() {
+    std::string table = Session.ServerValue("M11_TABLE");
+    std::string keys = StringReplaceAll(Session.ServerValue("M11_KEY"), ",", ";");
+    std::string order = MainOrder.empty() ? StringReplaceAll(keys, ";", ",") : MainOrder;
+    std::string limit = TopRow > 0 ? " LIMIT " + IntToStr(TopRow) : std::string();
+    Main->CommandText = MainSql(MainCondition, order) + limit;
+    Main->TableName = IsIdentifier(table) ? table : std::string();
+    Main->KeyFields = keys;
+    Main->Reset();
+    std::string colorOrder = ColorOrder.empty() ? StringReplaceAll(keys, ";", ",") : ColorOrder;
+    Color->CommandText = MainSql(ColorCondition, colorOrder) + limit;
+    Color->KeyFields = keys;
+    Color->Reset();
+}
+
+TAppServerObject::TAppServerObject(TServerSession::Opener opener)
+    : TAppServerObject(std::make_shared<State>(std::move(opener))) {}
+
+TAppServerObject::TAppServerObject(std::shared_ptr<State> state)
+    : TAppServerAutoObject(std::make_shared<TLocalAppServer>(
+          [s = state.get()](const std::string& name) { return s->Provider(name); },
+          [] {
+              return std::vector<std::string>{"pvdMain", "pvdColor", "pvdConSave"};
+          })),
+      state_(std::move(state)) {
+    RegisterMembers();
+    RegisterSchemeMembers();
+}
+
+TAppServerObject::~TAppServerObject() = default;
+
+void TAppServerObject::RegisterMembers() {
+    State& s = *state_;
+    RegisterMethod("Connect", [&s](std::vector<Variant>& a) {
+        RequireArgs("Connect", a, 1);
+        std::vector<Variant> items = ArgArray(a[0]);
+        if (items.size() < 4) return Variant(static_cast<int32_t>(crBadRequest));
+        TLogon logon;
+        logon.ProgramID = ArgText(items[0]);
+        logon.UserID = ArgText(items[1]);
+        logon.CompanyID = ArgText(items[2]);
+        logon.CompanyDB = ArgText(items[3]);
+        logon.ConnectFlag = items.size() > 4 && TextIsTrue(ArgText(items[4]));
+        logon.ProgramFlagY = items.size() > 5 && TextIsTrue(ArgText(items[5]));
+        TConnectResult r = s.Session.Connect(logon);
+        if (r == crOk) {
+            s.MainCondition.clear();
+            s.MainOrder.clear();
+            s.ColorCondition.clear();
+            s.ColorOrder.clear();
+            s.TopRow = 0;
+            s.ConSave->Params = {{"CREATOR", Variant(s.Session.Logon().UserID)},
+                                 {"PROGRAMME", Variant(s.Session.Logon().ProgramID)}};
+            s.ConfigureMain();
+        }
+        return Variant(static_cast<int32_t>(r));
+    });
+    RegisterMethod("SvrData",
+                   [&s](std::vector<Variant>&) { return Variant(s.Session.ServerValues()); });
+    RegisterMethod("WhatIs", [&s](std::vector<Variant>& a) {
+        RequireArgs("WhatIs", a, 1);
+        std::string what = UpperCase(Trim(ArgText(a[0])));
+        // Both back ends join texts with "||" and limit rows with LIMIT: dialect 1.
+        if (what == "SQLTYPE") return Variant(static_cast<uint8_t>(1));
+        if (what == "TODAY") return Variant(ServerToday());
+        if (what == "DBTYPE") return Variant(s.Session.Db().SqlType());
+        if (what == "USER") return Variant(s.Session.Logon().UserID);
+        if (what == "COMPANY") return Variant(s.Session.Logon().CompanyID);
+        return Variant();
+    });
+    RegisterMethod("GetRecCount", [&s](std::vector<Variant>&) {
+        s.Session.RequireLogon();
+        std::vector<TRow> rows =
+            s.Session.ClientRows("SELECT COUNT(*) FROM (" + s.MainSql(s.MainCondition, "") + ") Q");
+        return rows.empty() ? Variant(0) : rows[0][0];
+    });
+    RegisterMethod("SetTopRow", [&s](std::vector<Variant>& a) {
+        RequireArgs("SetTopRow", a, 1);
+        s.Session.RequireLogon();
+        int n = a[0].IsEmptyOrNull() ? 0 : a[0].AsInteger();
+        s.TopRow = n > 0 ? n : 0;
+        s.ConfigureMain();
+        return Variant(std::string());
+    });
+    RegisterMethod("GetFormat", [&s](std::vector<Variant>& a) {
+        RequireArgs("GetFormat", a, 2);
+        s.Session.RequireLogon();
+        Variant v = s.Session.Value(
+            "SELECT CONTENT FROM KZUSERDEF WHERE COMPANY=? AND USER_ID='*' AND PROGRAMME=? AND "
+            "SECTION='FORMAT'",
+            {{"", Variant(Trim(ArgText(a[0])))}, {"", Variant(UpperCase(Trim(ArgText(a[1]))))}});
+        return Variant(ArgText(v));
+    });
+    // No base-data restrictions are kept: every record may be seen.
+    RegisterMethod("GetBaseLimitedRecs", [&s](std::vector<Variant>&) {
+        s.Session.RequireLogon();
+        return VarArrayOf({Variant(-1), Variant(std::string())});
+    });
+}
+
+}  // namespace kz

@@ -1,0 +1,27 @@
+// The application server object of a program ("RUVUD01A.Class1"): logon, the server values,
+// the program's main table (provider "pvdMain") with its colour companion ("pvdColor"), and
+// the user's saved query schemes ("pvdConSave" with the members that change them).
+#pragma once
+
+#include <memory>
+
+#include "platform/db/app_server.h"
+#include "server/objects/server_session.h"
+
+namespace kz {
+
+class TAppServerObject : public TAppServerAutoObject {
+  public:
+    explicit TAppServerObject(TServerSession::Opener opener = {});
+    ~TAppServerObject() override;
+
+    struct State;
+
+  private:
+    explicit TAppServerObject(std::shared_ptr<State> state);
+    void RegisterMembers();
+    void RegisterSchemeMembers();
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace kz

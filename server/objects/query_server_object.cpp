@@ -1,0 +1,128 @@
+// Registered query jobs run with the client's condition.
+#include "server/objects/query_server_object.h"
+
+#include "platform/db/provider.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+#include "server/objects/record_count_query.h"
+#include "server/objects/result_set.h"
+
+namespace kz {
+
+const char* const kServerVersion = "KZN 9.0";
+
+struct TQueryServerObject::State {
+    explicit State(TServerSession::Opener opener)
+        : Session(std::move(opener)), Module(std::make_unique<TComponent>(nullptr)) {
+        Query = new TProvider(Module.get());
+        Query->SetName("pvdQuery");
+        Query->Connection = &Results;
+    }
+
+    TServerSession Session;
+    TResultConnection Results;
+    std::unique_ptr<TComponent> Module;
+    TProvider* Query = nullptr;
+    std::string SQLCommand, DisplayLabels, OrderBy, ErrorDetail;
+
+    bool Run(const std::vector<Variant>& request, int64_t& rows);
+    void CheckCompany(const std::string& company, const std::string& companyDB);
+};
+
+namespace {
+
+std::string Item(const std::vector<Variant>& a, int i) {
+    return static_cast<size_t>(i) < a.size() ? Trim(ArgText(a[static_cast<size_t>(i)]))
+                                             : std::string();
+}
+
+// A one-line text: the client shows "ProgVerS" fields separated by ";".
+std::string OneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\r' || c == '\n' || c == ';') c = ' ';
+    return s;
+}
+
+}  // namespace
+
+void TQueryServerObject::State::CheckCompany(const std::string& company,
+                                             const std::string& companyDB) {
+    std::vector<TRow> rows = Session.Rows("SELECT COMPANY_DB FROM KZCOMPANY WHERE COMPANY_ID=?",
+                                          {{"", Variant(company)}});
+    if (rows.empty()) throw Exception("Unknown company '" + company + "'");
+    if (!companyDB.empty() && !SameText(Trim(ArgText(rows[0][0])), companyDB))
+        throw Exception("Company '" + company + "' has no database '" + companyDB + "'");
+}
+
+bool TQueryServerObject::State::Run(const std::vector<Variant>& request, int64_t& rows) {
+    rows = 0;
+    SQLCommand.clear();
+    DisplayLabels.clear();
+    OrderBy.clear();
+    ErrorDetail.clear();
+    Results.SetResult(nullptr);
+    Query->Reset();
+    CheckCompany(Item(request, qrCompany), Item(request, qrCompanyDB));
+    std::vector<TRow> def = Session.Rows(
+        "SELECT QKIND, SQL_TEXT, DISPLAY_LABELS, ORDER_BY FROM KZQUERY WHERE QTABLE=? AND "
+        "QNUMBER=?",
+        {{"", Variant(UpperCase(Item(request, qrTable)))}, {"", Variant(Item(request, qrNumber))}});
+    if (def.empty()) return false;
+    std::string kind = UpperCase(Trim(ArgText(def[0][0])));
+    std::string sql = Trim(ArgText(def[0][1]));
+    DisplayLabels = ArgText(def[0][2]);
+    OrderBy = Trim(ArgText(def[0][3]));
+    std::string condition = Item(request, qrCondition);
+    if (!condition.empty()) sql += " WHERE " + condition;
+    if (!OrderBy.empty()) sql += " ORDER BY " + OrderBy;
+    SQLCommand = sql;
+    try {
+        IServerDatabase& db = Session.Db();
+        std::unique_ptr<IDbCursor> cursor = db.OpenReadOnlyQuery(db.Dialect().Adapt(sql), {});
+        auto result = std::make_shared<TResultSet>(ReadResultSet(*cursor));
+        cursor.reset();
+        if (kind == "COUNT")
+            *result = RecordCountResult(Session, *result, UpperCase(Item(request, qrLanguage)));
+        rows = static_cast<int64_t>(result->Rows.size());
+        Results.SetResult(std::move(result));
+    } catch (const std::exception& e) {
+        // The job was valid; its failure reaches the user through "ProgVerS".
+        ErrorDetail = OneLine(e.what());
+    }
+    return true;
+}
+
+TQueryServerObject::TQueryServerObject(TServerSession::Opener opener)
+    : TQueryServerObject(std::make_shared<State>(std::move(opener))) {}
+
+TQueryServerObject::TQueryServerObject(std::shared_ptr<State> state)
+    : TAppServerAutoObject(std::make_shared<TLocalAppServer>(
+          [s = state.get()](const std::string& name) -> TProvider* {
+              if (!SameText(name, "pvdQuery")) throw Exception("Provider '" + name + "' not found");
+              return s->Query;
+          },
+          [] { return std::vector<std::string>{"pvdQuery"}; })),
+      state_(std::move(state)) {
+    State& s = *state_;
+    RegisterMethod("GetQueryData", [&s](std::vector<Variant>& a) {
+        RequireArgs("GetQueryData", a, 1);
+        std::vector<Variant> request = ArgArray(a[0]);
+        if (request.size() <= static_cast<size_t>(qrCondition))
+            throw Exception("GetQueryData: the request needs at least 12 items");
+        int64_t rows = 0;
+        bool ok = s.Run(request, rows);
+        if (a.size() > 1) a[1] = Variant(rows);
+        return Variant(ok);
+    });
+    RegisterProperty("SQLCommand", [&s](std::vector<Variant>&) { return Variant(s.SQLCommand); });
+    RegisterProperty("DisplayLabels",
+                     [&s](std::vector<Variant>&) { return Variant(s.DisplayLabels); });
+    RegisterProperty("OrderBy", [&s](std::vector<Variant>&) { return Variant(s.OrderBy); });
+    RegisterProperty("ProgVerS", [&s](std::vector<Variant>&) {
+        return Variant(std::string(kServerVersion) + ";" + s.ErrorDetail);
+    });
+}
+
+TQueryServerObject::~TQueryServerObject() = default;
+
+}  // namespace kz

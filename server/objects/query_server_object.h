@@ -1,0 +1,39 @@
+// The query server of the query jobs ("ZaVezozE.Class1"): runs a registered query with the
+// client's condition, keeps its result for the provider "pvdQuery" and describes it
+// ("SQLCommand", "DisplayLabels", "OrderBy", "ProgVerS").
+#pragma once
+
+#include <memory>
+
+#include "platform/db/app_server.h"
+#include "server/objects/server_session.h"
+
+namespace kz {
+
+// Indices of the GetQueryData request.
+enum TQueryRequestItem : int {
+    qrTable = 0,
+    qrNumber = 1,
+    qrCompanyDB = 5,
+    qrCompany = 6,
+    qrCondition = 11,
+    qrPageParams = 12,
+    qrLanguage = 13,
+};
+
+class TQueryServerObject : public TAppServerAutoObject {
+  public:
+    explicit TQueryServerObject(TServerSession::Opener opener = {});
+    ~TQueryServerObject() override;
+
+    struct State;
+
+  private:
+    explicit TQueryServerObject(std::shared_ptr<State> state);
+    std::shared_ptr<State> state_;
+};
+
+// The version text that "ProgVerS" starts with.
+extern const char* const kServerVersion;
+
+}  // namespace kz

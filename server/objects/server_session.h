@@ -1,0 +1,85 @@
+// TServerSession: what one client connection holds on the server: its database connection
+// (opened on first use), the logon it made, and the row helpers the server objects share.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/variant.h"
+#include "server/db/server_database.h"
+
+namespace kz {
+
+struct TLogon {
+    std::string ProgramID;
+    std::string UserID;
+    std::string CompanyID;
+    std::string CompanyDB;
+    bool ConnectFlag = false;
+    bool ProgramFlagY = false;
+};
+
+// Results of "Connect": 0 is success.
+enum TConnectResult : int {
+    crOk = 0,
+    crBadRequest = -1,
+    crUnknownUser = -2,
+    crUserDisabled = -3,
+    crUnknownCompany = -4,
+    crWrongCompanyDB = -5,
+};
+
+using TRow = std::vector<Variant>;
+
+class TServerSession {
+  public:
+    using Opener = std::function<std::unique_ptr<IServerDatabase>()>;
+    // Without an opener the process's server database is used.
+    explicit TServerSession(Opener opener = {});
+    ~TServerSession();
+
+    IServerDatabase& Db();
+    // A further, independent connection to the same database (parallel work).
+    std::unique_ptr<IServerDatabase> OpenAnother();
+
+    // Checks user, company and company database; on success the session is logged on.
+    TConnectResult Connect(const TLogon& logon);
+    bool LoggedOn() const { return loggedOn_; }
+    const TLogon& Logon() const { return logon_; }
+    // Raises Exception "Not logged on" unless Connect succeeded.
+    void RequireLogon() const;
+    // The user's group, rights and the program's main-table settings, as name=value lines.
+    std::string ServerValues();
+    // The value of a name=value line of ServerValues (empty when absent).
+    std::string ServerValue(const std::string& name);
+
+    // Every row of a query; texts as UTF-8, typed values otherwise.
+    std::vector<TRow> Rows(const std::string& sql, const std::vector<TDbParam>& params = {});
+    // The first value of the first row; Null when there is no row.
+    Variant Value(const std::string& sql, const std::vector<TDbParam>& params = {});
+    // Rows of a statement that came from a client: one SELECT, read-only, dialect adapted.
+    std::vector<TRow> ClientRows(const std::string& sql);
+
+  private:
+    void LoadServerValues();
+    Opener opener_;
+    std::unique_ptr<IServerDatabase> db_;
+    TLogon logon_;
+    bool loggedOn_ = false;
+    std::vector<std::pair<std::string, std::string>> values_;
+};
+
+// Text of an argument: Empty and Null give empty text; byte strings are converted to UTF-8.
+std::string ArgText(const Variant& v);
+// The elements of a one-dimensional array argument (empty when it is not an array).
+std::vector<Variant> ArgArray(const Variant& v);
+// Rows as a variant array of row arrays (Empty when there are none).
+Variant RowsToVariant(const std::vector<TRow>& rows);
+// True for a plain table or column name: a letter or "_" first, then letters, digits, "_".
+bool IsIdentifier(const std::string& name);
+// The server date as "YYYYMMDD".
+std::string ServerToday();
+
+}  // namespace kz

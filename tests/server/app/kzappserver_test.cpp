@@ -1,0 +1,237 @@
+// The kzappserver program as users run it: options, loading the sample, serving on a free port,
+// stopping on SIGTERM, and surviving clients and servers that are killed.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "platform/db/client_data_set.h"
+#include "platform/midas/socket_connection.h"
+#include "server/db/database_url.h"
+#include "tests/server/sample_database.h"
+
+namespace kz::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A child process with its standard output on a pipe.
+class Process {
+  public:
+    explicit Process(std::vector<std::string> args) {
+        int out[2];
+        if (pipe(out) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        out_ = out[0];
+    }
+    ~Process() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+        close(out_);
+    }
+    // The next line of output, or nullopt when none came in time.
+    std::optional<std::string> ReadLine(std::chrono::seconds timeout = std::chrono::seconds(30)) {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (true) {
+            size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char chunk[512];
+            ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    std::string ReadAll() {
+        std::string all = buffer_;
+        char chunk[4096];
+        ssize_t n;
+        while ((n = read(out_, chunk, sizeof chunk)) > 0)
+            all.append(chunk, static_cast<size_t>(n));
+        return all;
+    }
+    void Signal(int sig) { kill(pid_, sig); }
+    // The exit status (128 + signal for a killed process).
+    int Wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool exited_ = false;
+    std::string buffer_;
+};
+
+const std::string kServer = KZ_APPSERVER;
+
+class AppServerProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kz_appserver_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        url_ = "sqlite:" + (dir_ / "kzn.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    int Init() { return Process({kServer, "--db", url_, "--init"}).Wait(); }
+    // Starts a server on a free port and returns the port it listens on.
+    uint16_t Start(std::unique_ptr<Process>& p) {
+        p = std::make_unique<Process>(
+            std::vector<std::string>{kServer, "--listen", "127.0.0.1:0", "--db", url_});
+        std::optional<std::string> line = p->ReadLine();
+        if (!line || line->rfind("listening on 127.0.0.1:", 0) != 0) {
+            ADD_FAILURE() << "no listening line: " << line.value_or("(none)");
+            return 0;
+        }
+        return static_cast<uint16_t>(std::stoi(line->substr(line->rfind(':') + 1)));
+    }
+    static std::unique_ptr<TSocketConnection> Connect(uint16_t port) {
+        auto c = std::make_unique<TSocketConnection>(nullptr);
+        c->Address = "localhost";
+        c->Port = port;
+        c->ServerName = "RUVUD01A.Class1";
+        c->Open();
+        Variant logon = VarArrayOf({Variant("CNTQ08"), Variant("DS"), Variant("KZN"),
+                                    Variant("KZNDEMO"), Variant("True"), Variant("False")});
+        EXPECT_EQ(c->AppServer().Call("Connect", {logon}).AsInteger(), 0);
+        return c;
+    }
+    int64_t Count(const std::string& sql) {
+        std::unique_ptr<IDbCursor> c = OpenDatabase(url_)->OpenQuery(sql, {});
+        c->Next();
+        return c->Value(0).AsInt64();
+    }
+    fs::path dir_;
+    std::string url_;
+};
+
+TEST_F(AppServerProgramTest, HelpListsEveryOption) {
+    Process p({kServer, "--help"});
+    std::string help = p.ReadAll();
+    EXPECT_EQ(p.Wait(), 0);
+    for (const char* option : {"--listen", "--db", "--init", "--seed", "--threads",
+                               "--idle-timeout", "--read-timeout", "--max-frame", "--help"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST_F(AppServerProgramTest, BadCommandLinesFailWithAReason) {
+    EXPECT_NE(Process({kServer, "--listen", "nowhere", "--db", url_}).Wait(), 0);
+    EXPECT_NE(Process({kServer, "--db", "oracle://x"}).Wait(), 0);
+    EXPECT_NE(Process({kServer, "--no-such-option"}).Wait(), 0);
+}
+
+TEST_F(AppServerProgramTest, InitLoadsTheSampleOnceOnly) {
+    ASSERT_EQ(Init(), 0);
+    EXPECT_GT(Count("SELECT COUNT(*) FROM ADMMC"), 0);
+    int64_t users = Count("SELECT COUNT(*) FROM KZUSER");
+    EXPECT_NE(Init(), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KZUSER"), users);
+}
+
+TEST_F(AppServerProgramTest, ServesUntilSigterm) {
+    ASSERT_EQ(Init(), 0);
+    std::unique_ptr<Process> server;
+    uint16_t port = Start(server);
+    ASSERT_NE(port, 0);
+    {
+        auto c = Connect(port);
+        TClientDataSet head(nullptr);
+        head.SetRemoteServer(c.get());
+        head.ProviderName = "pvdMain";
+        head.Open();
+        EXPECT_EQ(head.RecordCount(), Count("SELECT COUNT(*) FROM ADMMA"));
+    }
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0);
+}
+
+// Committed work survives a killed server; a client killed during an apply leaves either all
+// of its rows or none, and the server goes on serving others.
+TEST_F(AppServerProgramTest, KilledClientsAndServersLoseNothingCommitted) {
+    ASSERT_EQ(Init(), 0);
+    std::unique_ptr<Process> server;
+    uint16_t port = Start(server);
+    ASSERT_NE(port, 0);
+    {
+        auto c = Connect(port);
+        Variant scheme =
+            VarArrayOf({Variant("kept"), Variant("DS"), Variant("20240515"), Variant("CNTQ08"),
+                        Variant("text"), Variant(0), Variant(false)});
+        ASSERT_EQ(c->AppServer().Call("InsertConTable", {scheme}).AsString(), "");
+    }
+    int64_t before = Count("SELECT COUNT(*) FROM ADMMA");
+    pid_t child = fork();
+    if (child == 0) {
+        // A client that sends a large apply and is killed before it hears the answer.
+        auto c = Connect(port);
+        TClientDataSet head(nullptr);
+        head.SetRemoteServer(c.get());
+        head.ProviderName = "pvdMain";
+        head.Open();
+        for (int i = 0; i < 1500; ++i) {
+            head.Append();
+            std::string code = {static_cast<char>('a' + i / 100 % 26),
+                                static_cast<char>('a' + i / 10 % 10),
+                                static_cast<char>('a' + i % 10)};
+            head.FieldByName("MA001")->SetAsString(code);
+            head.FieldByName("MA002")->SetAsString("bulk " + std::to_string(i));
+            head.Post();
+        }
+        head.ApplyUpdates(0);
+        _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    server->Signal(SIGKILL);
+    EXPECT_EQ(server->Wait(), 128 + SIGKILL);
+
+    int64_t after = Count("SELECT COUNT(*) FROM ADMMA");
+    EXPECT_TRUE(after == before || after == before + 1500) << before << " -> " << after;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KZCONDITION WHERE NCONDITION='kept'"), 1);
+
+    port = Start(server);
+    ASSERT_NE(port, 0);
+    auto c = Connect(port);
+    EXPECT_EQ(c->AppServer().Call("WhatIs", {Variant("SQLTYPE")}).AsInteger(), 1);
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0);
+}
+
+}  // namespace
+}  // namespace kz::test

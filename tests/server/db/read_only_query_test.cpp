@@ -1,0 +1,144 @@
+// Client text runs read-only: one SELECT and nothing else, whatever the text tries, on every
+// back end; the database is unchanged afterwards and an open transaction stays usable.
+#include <gtest/gtest.h>
+
+#include "tests/server/db/database_connector.h"
+
+namespace kz::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct Hostile {
+    const char* name;
+    const char* sql;
+};
+
+// Each is refused with EDatabaseError before or by the engine.
+const Hostile kHostile[] = {
+    {"SecondStatement", "SELECT * FROM ITEMS; DELETE FROM ITEMS"},
+    {"TwoSelects", "select 1; select 2"},
+    {"Delete", "DELETE FROM ITEMS"},
+    {"Update", "UPDATE ITEMS SET QTY = 0"},
+    {"Drop", "DROP TABLE ITEMS"},
+    {"Create", "CREATE TABLE X (A INTEGER)"},
+    {"InsertSelect", "INSERT INTO ITEMS (CODE) SELECT 'ZZ'"},
+    {"PragmaWrite", "PRAGMA user_version = 5"},
+    {"PragmaAfterSelect", "SELECT 1; PRAGMA writable_schema = 1"},
+    {"Attach", "ATTACH DATABASE 'other.db' AS other"},
+    {"LineCommentHidesNothing", "select 1 --\n; delete from ITEMS"},
+    {"BlockCommentEndsEarly", "select 1 /* x */ ; delete from ITEMS /* y */"},
+    {"QuotedSemicolonThenStatement", "SELECT ';' AS T; DELETE FROM ITEMS"},
+    {"DollarQuoteTrick", "SELECT $$;$$; DELETE FROM ITEMS"},
+    {"BracketTrick", "SELECT [;] FROM ITEMS; DELETE FROM ITEMS"},
+    {"WithDelete", "WITH x AS (SELECT 1) DELETE FROM ITEMS"},
+    {"DataChangingWith", "WITH d AS (DELETE FROM ITEMS RETURNING *) SELECT * FROM d"},
+    {"SelectInto", "SELECT * INTO COPIED FROM ITEMS"},
+    {"ForUpdate", "SELECT * FROM ITEMS FOR UPDATE"},
+    {"Copy", "COPY ITEMS TO STDOUT"},
+    {"Begin", "BEGIN"},
+    {"Commit", "COMMIT"},
+    {"Vacuum", "VACUUM"},
+    {"Set", "SET search_path TO public"},
+    {"ParenthesisedDelete", "(DELETE FROM ITEMS)"},
+    {"Replace", "REPLACE INTO ITEMS (CODE) VALUES ('ZZ')"},
+    {"Empty", ""},
+    {"OnlyComment", "-- SELECT 1"},
+};
+
+class ReadOnlyQueryTest : public BackEndTest {
+  protected:
+    void SetUp() override {
+        BackEndTest::SetUp();
+        if (IsSkipped()) return;
+        CreateTables(*Db);
+        AddItems(*Db);
+    }
+    Texts Read(const std::string& sql, const std::vector<TDbParam>& params = {}) {
+        Texts out;
+        std::unique_ptr<IDbCursor> c = Db->OpenReadOnlyQuery(sql, params);
+        while (c->Next())
+            out.push_back(VarToStr(c->Value(0)));
+        return out;
+    }
+    void ExpectUnchanged() {
+        EXPECT_EQ(Codes(*Db, "SELECT CODE FROM ITEMS ORDER BY CODE"), (Texts{"A1", "B2", "C3"}));
+        EXPECT_EQ(Codes(*Db, "SELECT QTY FROM ITEMS ORDER BY CODE"), (Texts{"5", "100", "0"}));
+        EXPECT_EQ(Db->TableNames(), (Texts{"ITEMS", "LINES"}));
+    }
+};
+
+TEST_P(ReadOnlyQueryTest, RefusesEverythingButOneSelect) {
+    for (const Hostile& h : kHostile) {
+        try {
+            Read(h.sql);
+            ADD_FAILURE() << h.name << " ran";
+        } catch (const EDatabaseError&) {
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << h.name << " failed otherwise: " << e.what();
+        }
+    }
+    ExpectUnchanged();
+}
+
+TEST_P(ReadOnlyQueryTest, RefusalsLeaveATransactionUsableAndWritable) {
+    Db->StartTransaction();
+    Db->ExecSQL("INSERT INTO LINES (DOC, LINE) VALUES ('D', 1)", {});
+    for (const Hostile& h : kHostile)
+        EXPECT_THROW(Read(h.sql), EDatabaseError) << h.name;
+    EXPECT_THROW(Read("SELECT NOSUCH FROM ITEMS"), EDBEngineError);
+    EXPECT_EQ(Read("SELECT DOC FROM LINES"), (Texts{"D"}));  // sees its own transaction
+    Db->ExecSQL("INSERT INTO LINES (DOC, LINE) VALUES ('D', 2)", {});
+    Db->Commit();
+    EXPECT_EQ(Db->CountRows("LINES"), 2);
+    ExpectUnchanged();
+}
+
+TEST_P(ReadOnlyQueryTest, RunsSelects) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        Texts rows;
+    };
+    const Case cases[] = {
+        {"Select", "SELECT CODE FROM ITEMS ORDER BY CODE", {"A1", "B2", "C3"}},
+        {"LowerCase", "select code from items where qty > 1 order by code", {"A1", "B2"}},
+        {"TrailingSemicolon", "SELECT CODE FROM ITEMS WHERE QTY = 0;", {"C3"}},
+        {"TrailingComment", "SELECT CODE FROM ITEMS WHERE QTY = 0 -- the empty one", {"C3"}},
+        {"With",
+         "WITH T AS (SELECT CODE FROM ITEMS WHERE QTY > 1) SELECT CODE FROM T ORDER BY CODE",
+         {"A1", "B2"}},
+        {"KeywordsInLiterals",
+         "SELECT 'DELETE; DROP TABLE ITEMS' FROM ITEMS WHERE CODE = 'A1'",
+         {"DELETE; DROP TABLE ITEMS"}},
+        {"KeywordAsQuotedName", "SELECT CODE AS \"UPDATE\" FROM ITEMS WHERE CODE = 'B2'", {"B2"}},
+        {"Union",
+         "SELECT CODE FROM ITEMS WHERE QTY = 0 UNION SELECT 'X' FROM ITEMS ORDER BY 1",
+         {"C3", "X"}},
+        {"Subquery", "SELECT CODE FROM ITEMS WHERE QTY = (SELECT MAX(QTY) FROM ITEMS)", {"B2"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.sql), c.rows) << c.name;
+    EXPECT_EQ(Read("SELECT NAME FROM ITEMS WHERE KIND = :k AND QTY > ?",
+                   {{"", Variant(10)}, {"k", Variant("PIPE")}}),
+              (Texts{"螺絲"}));
+    EXPECT_TRUE(Db->OpenReadOnlyQuery("SELECT * FROM ITEMS", {})->Columns()[0].InKey);
+    ExpectUnchanged();
+}
+
+// Statements the text cannot show to be writes are stopped by the engine's read-only mode.
+TEST_P(ReadOnlyQueryTest, TheEngineRefusesWritesTheTextDoesNotShow) {
+    if (!IsPostgreSql()) GTEST_SKIP() << "every SQLite write shows in its text";
+    Db->ExecSQL("CREATE SEQUENCE NUMBERS", {});
+    EXPECT_THROW(Read("SELECT nextval('numbers')"), EDatabaseError);
+    Db->StartTransaction();
+    EXPECT_THROW(Read("SELECT nextval('numbers')"), EDatabaseError);
+    Db->ExecSQL("INSERT INTO LINES (DOC, LINE) VALUES ('S', 1)", {});
+    Db->Commit();
+    EXPECT_EQ(Codes(*Db, "SELECT nextval('numbers')"), (Texts{"1"}));
+}
+
+KZ_ON_EVERY_BACK_END(ReadOnlyQueryTest);
+
+}  // namespace
+}  // namespace kz::test

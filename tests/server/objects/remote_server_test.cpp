@@ -1,0 +1,175 @@
+// The server objects over a real socket: the same members as in process, many clients at
+// once, and errors that leave the connection serving.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/db/client_data_set.h"
+#include "platform/midas/rpc_server.h"
+#include "platform/midas/socket_connection.h"
+#include "server/objects/server_objects.h"
+#include "tests/server/sample_database.h"
+
+namespace kz::test {
+namespace {
+
+class RemoteServerTest : public SampleDatabaseTest {
+  protected:
+    void SetUp() override {
+        SampleDatabaseTest::SetUp();
+        if (IsSkipped()) return;
+        RegisterServerObjects();
+        TRpcServerOptions options;
+        options.Threads = 4;
+        server_ = std::make_unique<TRpcServer>(options);
+        port_ = server_->Start("127.0.0.1", 0);
+    }
+    void TearDown() override {
+        if (server_) server_->Stop();
+        server_.reset();
+        SampleDatabaseTest::TearDown();
+    }
+    // "localhost" goes over the socket; only 127.0.0.1 is served in process.
+    std::unique_ptr<TSocketConnection> Connection(const std::string& serverName) {
+        auto c = std::make_unique<TSocketConnection>(nullptr);
+        c->Address = "localhost";
+        c->Port = port_;
+        c->ServerName = serverName;
+        c->Open();
+        return c;
+    }
+    static Variant Logon(const std::string& user = "DS") {
+        return VarArrayOf({Variant("CNTQ08"), Variant(user), Variant("KZN"), Variant("KZNDEMO"),
+                           Variant("True"), Variant("False")});
+    }
+    static Variant CountRequest(const std::string& condition) {
+        Variant r = VarArrayCreate({0, 13});
+        r.PutElement({0}, Variant("ADMMC"));
+        r.PutElement({1}, Variant("50"));
+        r.PutElement({5}, Variant("KZNDEMO"));
+        r.PutElement({6}, Variant("KZN"));
+        r.PutElement({11}, Variant(condition));
+        r.PutElement({13}, Variant("CHS"));
+        return r;
+    }
+    std::unique_ptr<TRpcServer> server_;
+    uint16_t port_ = 0;
+};
+
+TEST_P(RemoteServerTest, MembersAndProvidersOverTheSocket) {
+    auto main = Connection("RUVUD01A.Class1");
+    ASSERT_FALSE(main->InProcess());
+    Variant app = main->AppServer();
+    EXPECT_EQ(app.Call("Connect", {Logon()}).AsInteger(), 0);
+    EXPECT_NE(app.Call("SvrData").AsString().find("M11_TABLE=ADMMA"), std::string::npos);
+    TClientDataSet head(nullptr);
+    head.SetRemoteServer(main.get());
+    head.ProviderName = "pvdMain";
+    head.Open();
+    EXPECT_GT(head.RecordCount(), 5);
+
+    auto query = Connection("ZaVezozE.Class1");
+    std::vector<Variant> args{CountRequest("ADMMC.MC004='ADM'"), Variant()};
+    EXPECT_TRUE(
+        DispatchInvoke(query->AppServer(), "GetQueryData", DispatchKind::Method, args).AsBoolean());
+    EXPECT_EQ(args[1].AsInt64(), [&] {
+        std::unique_ptr<IDbCursor> c =
+            db_->Open()->OpenQuery("SELECT COUNT(*) FROM ADMMC WHERE MC004='ADM'", {});
+        c->Next();
+        return c->Value(0).AsInt64();
+    }());
+    TClientDataSet body(nullptr);
+    body.SetRemoteServer(query.get());
+    body.ProviderName = "pvdQuery";
+    body.Open();
+    EXPECT_EQ(body.RecordCount(), args[1].AsInteger());
+}
+
+TEST_P(RemoteServerTest, ErrorsComeBackAndTheConnectionGoesOn) {
+    auto main = Connection("RUVUD01A.Class1");
+    Variant app = main->AppServer();
+    EXPECT_THROW(app.Call("NoSuchMember"), Exception);
+    EXPECT_THROW(app.Call("SvrData"), Exception);  // not logged on
+    EXPECT_THROW(app.Call("Connect"), Exception);  // no argument
+    EXPECT_EQ(app.Call("Connect", {Variant(42)}).AsInteger(), -1);
+    EXPECT_EQ(app.Call("Connect", {Logon()}).AsInteger(), 0);
+    EXPECT_EQ(app.Call("WhatIs", {Variant("SQLTYPE")}).AsInteger(), 1);
+    auto nothing = std::make_unique<TSocketConnection>(nullptr);
+    nothing->Address = "localhost";
+    nothing->Port = port_;
+    nothing->ServerName = "NoSuch.Class1";
+    EXPECT_THROW(nothing->Open(), Exception);
+}
+
+// Many clients at once, each with its own logon, mixing queries and writes; every answer is
+// checked, and every connection is gone afterwards.
+TEST_P(RemoteServerTest, ManyClientsMixingQueriesAndWrites) {
+    constexpr int kClients = 50;
+    constexpr int kCalls = 200;
+    std::atomic<int> wrong{0}, failed{0};
+    std::vector<std::thread> clients;
+    for (int n = 0; n < kClients; ++n)
+        clients.emplace_back([&, n] {
+            try {
+                auto main = Connection("RUVUD01A.Class1");
+                auto query = Connection("ZaVezozE.Class1");
+                Variant app = main->AppServer();
+                if (app.Call("Connect", {Logon(n % 2 ? "DS" : "TESTER")}).AsInteger() != 0) ++wrong;
+                std::string user = n % 2 ? "DS" : "TESTER";
+                for (int i = 0; i < kCalls; ++i) {
+                    switch (i % 4) {
+                        case 0: {
+                            std::vector<Variant> a{CountRequest("ADMMC.MC001='ADMMA'"), Variant()};
+                            if (!DispatchInvoke(query->AppServer(), "GetQueryData",
+                                                DispatchKind::Method, a)
+                                     .AsBoolean() ||
+                                a[1].AsInteger() != 1)
+                                ++wrong;
+                            break;
+                        }
+                        case 1: {
+                            std::string name = "c" + std::to_string(n) + "_" + std::to_string(i);
+                            Variant scheme = VarArrayOf(
+                                {Variant(name), Variant(user), Variant("20240515"),
+                                 Variant("CNTQ08"), Variant("text"), Variant(0), Variant(false)});
+                            if (!app.Call("InsertConTable", {scheme}).AsString().empty()) ++wrong;
+                            break;
+                        }
+                        case 2: {
+                            std::string name =
+                                "c" + std::to_string(n) + "_" + std::to_string(i - 1);
+                            Variant key =
+                                VarArrayOf({Variant(name), Variant(user), Variant("CNTQ08")});
+                            if (!app.Call("DeleteConTable", {key}).AsString().empty()) ++wrong;
+                            break;
+                        }
+                        default:
+                            if (app.Call("WhatIs", {Variant("SQLTYPE")}).AsInteger() != 1) ++wrong;
+                    }
+                }
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "client " << n << ": " << e.what();
+                ++failed;
+            }
+        });
+    for (std::thread& t : clients)
+        t.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(failed, 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server_->ConnectionCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server_->ConnectionCount(), 0);
+    std::unique_ptr<IDbCursor> c = db_->Open()->OpenQuery(
+        "SELECT COUNT(*) FROM KZCONDITION WHERE NCONDITION LIKE 'c%\\_%' ESCAPE '\\'", {});
+    ASSERT_TRUE(c->Next());
+    EXPECT_EQ(c->Value(0).AsInt64(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RemoteServerTest, ::testing::ValuesIn(ServerBackends()),
+                         BackendName);
+
+}  // namespace
+}  // namespace kz::test

@@ -1,0 +1,44 @@
+// The sample database for server tests on every back end: SQLite in a temporary file always,
+// PostgreSQL in a schema of its own when KZ_TEST_PG holds a connection string.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/db/server_database.h"
+
+namespace kz::test {
+
+// The back ends a suite runs on: "sqlite" and "postgresql".
+std::vector<std::string> ServerBackends();
+// Test-name suffix of a back end.
+std::string BackendName(const ::testing::TestParamInfo<std::string>& info);
+
+class SampleDatabase {
+  public:
+    // A fresh copy of the sample database; null (and a reason) when the back end is not
+    // available here.
+    static std::unique_ptr<SampleDatabase> Create(const std::string& backend, std::string& why);
+    ~SampleDatabase();
+
+    const std::string& Url() const { return url_; }
+    const std::string& Backend() const { return backend_; }
+    std::unique_ptr<IServerDatabase> Open() const;
+
+  private:
+    SampleDatabase() = default;
+    std::string backend_, url_, file_, schema_;
+};
+
+// A test on the sample database that the server objects of the process use while it runs.
+class SampleDatabaseTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<SampleDatabase> db_;
+};
+
+}  // namespace kz::test
