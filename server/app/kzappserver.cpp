@@ -11,6 +11,7 @@
 #include "server/objects/seed_loader.h"
 #include "server/objects/server_database_source.h"
 #include "server/objects/server_objects.h"
+#include "server/service/service_object.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
         // A database that cannot be opened stops the server before it accepts anyone.
         kz::OpenServerDatabase();
         kz::RegisterServerObjects();
+        kz::RegisterServiceObject();
 
         sigset_t stop;
         sigemptyset(&stop);

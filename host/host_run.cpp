@@ -1,0 +1,168 @@
+// One run of kzhost.
+#include "host/host_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+
+#include "host/gui_backend.h"
+#include "host/host_manager.h"
+#include "host/hosted_program.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/forms.h"
+#include "server/objects/server_objects.h"
+#include "server/service/service_object.h"
+
+namespace kz {
+
+namespace {
+
+const char* TypeName(TMsgDlgType type) {
+    switch (type) {
+        case mtWarning:
+            return "warning";
+        case mtError:
+            return "error";
+        case mtInformation:
+            return "information";
+        case mtConfirmation:
+            return "confirmation";
+        case mtCustom:
+            break;
+    }
+    return "custom";
+}
+
+// Headless, every message is printed and then answered by the scripted responder.
+class TEchoDialogs : public IDialogService {
+  public:
+    explicit TEchoDialogs(std::ostream& out) : out_(out) {}
+    TModalResult ShowMessageDialog(const TMessageDialog& dialog) override {
+        out_ << "message " << TypeName(dialog.DlgType) << " [" << dialog.Caption
+             << "]: " << StringReplaceAll(TrimRight(dialog.Text), "\r\n", " | ") << std::endl;
+        return ScriptedDialogs()->ShowMessageDialog(dialog);
+    }
+    void RunModalForm(TCustomForm* form) override { ScriptedDialogs()->RunModalForm(form); }
+
+  private:
+    std::ostream& out_;
+};
+
+class TDialogServiceScope {
+  public:
+    explicit TDialogServiceScope(IDialogService* service) : saved_(SetDialogService(service)) {}
+    ~TDialogServiceScope() { SetDialogService(saved_); }
+
+  private:
+    IDialogService* saved_;
+};
+
+std::string NotifyText(int32_t code) {
+    char text[32];
+    std::snprintf(text, sizeof text, "notify %#x", static_cast<unsigned>(code));
+    return text;
+}
+
+// The plug-in as given, else in the installation or its program folders.
+std::string ResolvePlugin(const THostRunOptions& o) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(o.Plugin, ec)) return o.Plugin;
+    std::filesystem::path name = std::filesystem::path(o.Plugin).filename();
+    std::vector<std::string> folders;
+    if (!o.InstallDir.empty()) folders.push_back(o.InstallDir);
+    for (const std::string& f : ProgramFolders())
+        folders.push_back(f);
+    for (const std::string& folder : folders) {
+        std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+    }
+    return o.Plugin;
+}
+
+}  // namespace
+
+int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
+            std::ostream& err) {
+    if (!o.InstallDir.empty() && !std::getenv("KZN_REGISTRY")) {
+        std::string registry = (std::filesystem::path(o.InstallDir) / "registry.ini").string();
+        ::setenv("KZN_REGISTRY", registry.c_str(), 1);
+    }
+    if (!o.Headless) {
+        std::string error;
+        if (!InstallGuiBackend(argc, argv, error)) {
+            err << "kzhost: " << error << std::endl;
+            return kHostNoGui;
+        }
+    }
+    TEchoDialogs echo(out);
+    std::optional<TDialogServiceScope> dialogs;
+    if (o.Headless) dialogs.emplace(&echo);
+
+    RegisterServerObjects();
+    RegisterServiceObject();
+    RegisterHostManager();
+
+    auto session = std::make_shared<THostSession>();
+    Variant manager = THostManager::Create(session);
+    try {
+        if (!session->Connect(o.User, o.Company)) {
+            err << "kzhost: " << session->LastError() << std::endl;
+            return kHostSetupFailed;
+        }
+    } catch (const std::exception& e) {
+        err << "kzhost: cannot reach the application server: " << e.what() << std::endl;
+        return kHostSetupFailed;
+    }
+
+    std::unique_ptr<TPluginModule> module;
+    try {
+        module = TPluginModule::Load(ResolvePlugin(o));
+    } catch (const std::exception& e) {
+        err << "kzhost: " << e.what() << std::endl;
+        return kHostSetupFailed;
+    }
+
+    int code = kHostOk;
+    try {
+        auto notify = TControllerNotifyEvent::Function([&out](int32_t c, TDLLBaseController* s) {
+            out << NotifyText(c) << std::endl;
+            if (c == kNotifyDestroyed && s)
+                out << "result " << s->ResultCode << " " << VarToStrDef(s->ResultValue, "")
+                    << std::endl;
+        });
+        THostedProgram program(std::move(module), manager, notify);
+        TDLLBaseController& c = *program.Controller();
+        if (c.Open(OpenParameters(o.User, o.Company, session->CompanyDB, 0)) != 0) {
+            err << "kzhost: the program did not open" << std::endl;
+            code = kHostProgramFailed;
+        } else {
+            if (o.StartParam) c.SetStartParam(VarArrayOf({Variant(), *o.StartParam}));
+            if (o.OpenMode) c.SetOpenMode(*o.OpenMode, 0xFF, Variant());
+            if (o.Modal) {
+                Variant result;
+                c.ShowModalForm(result);
+            } else {
+                c.SetVisible(-1);
+                if (!o.Headless) {
+                    RunGuiLoop(c);
+                } else if (!o.CloseAfterShow) {
+                    // Headless there is no user: the run lasts while the program has messages
+                    // of its own to handle.
+                    while (!c.HasNoForm() && c.GetVisible() != 0 &&
+                           Application()->HandleMessage()) {
+                    }
+                }
+            }
+        }
+        program.Destroy();
+    } catch (const std::exception& e) {
+        err << "kzhost: " << e.what() << std::endl;
+        code = kHostProgramFailed;
+    }
+    session->Shutdown();
+    return code;
+}
+
+}  // namespace kz

@@ -1,0 +1,38 @@
+// One run of kzhost: sign in, load the program plug-in, open and show its window, report the
+// controller's notifications, and close it again.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace kz {
+
+struct THostRunOptions {
+    // The installation; its registry file is used when KZN_REGISTRY is not set, and the
+    // plug-in is looked for there when the given path does not exist.
+    std::string InstallDir;
+    std::string User = "KZ";
+    std::string Company = "KZN";
+    std::optional<int> OpenMode;
+    std::optional<std::string> StartParam;
+    bool Headless = false;
+    // Headless: close the window as soon as it has been shown.
+    bool CloseAfterShow = false;
+    // Run the window modally instead of modelessly.
+    bool Modal = false;
+    std::string Plugin;
+};
+
+// Exit codes of a run.
+constexpr int kHostOk = 0;
+constexpr int kHostProgramFailed = 1;
+constexpr int kHostSetupFailed = 2;
+constexpr int kHostNoGui = 3;
+
+// Prints "notify 0x..." for every notification, the messages shown headless, and errors on
+// err. argc and argv go to the graphical back end.
+int RunHost(const THostRunOptions& options, int& argc, char** argv, std::ostream& out,
+            std::ostream& err);
+
+}  // namespace kz

@@ -1,0 +1,86 @@
+// The host's connection to the service object.
+#include "host/host_session.h"
+
+#include "framework/data/keystone_ini.h"
+#include "framework/data/libstrs.h"
+#include "platform/midas/socket_connection.h"
+#include "platform/rtl/automation.h"
+#include "platform/rtl/exceptions.h"
+
+namespace kz {
+
+void THostSession::ConnectionDeleter::operator()(TSocketConnection* c) const {
+    TObject::Free(c);
+}
+
+THostSession::THostSession() = default;
+
+THostSession::~THostSession() {
+    Shutdown();
+}
+
+void THostSession::Shutdown() {
+    // Running programs may still call the service while they close.
+    ownLauncher_.reset();
+    Disconnect();
+}
+
+IProgramLauncher* THostSession::Launcher() {
+    if (launcher_) return launcher_;
+    if (!ownLauncher_) ownLauncher_ = std::make_unique<TPluginLauncher>(ProgramFolders());
+    return ownLauncher_.get();
+}
+
+bool THostSession::Connect(const std::string& user, const std::string& company) {
+    Disconnect();
+    std::string host;
+    int port = 211;
+    {
+        TKeystoneIniC ini;
+        if (!ini.ErrorCode.empty() || ini.ServerList.IsEmpty())
+            throw Exception("No application server is configured in \"KeystoneC.ini\"" +
+                            (ini.ErrorCode.empty() ? std::string() : " (" + ini.ErrorCode + ")"));
+        host = VarToStr(ini.ServerList.GetElement({0, 0}));
+        port = ini.ServerList.GetElement({1, 0}).AsInteger();
+        std::string language = LanguageCodeOf(ini.UICodePage);
+        Language = language.empty() ? "CHS" : language;
+    }
+    if (IsLocalHost(host)) {
+        service_ = CreateOleObject(kServiceProgId);
+    } else {
+        connection_.reset(new TSocketConnection(nullptr));
+        connection_->Address = host;
+        connection_->Port = port;
+        connection_->ServerName = kServiceProgId;
+        connection_->Open();
+        service_ = connection_->AppServer();
+    }
+    std::vector<Variant> args{user, company, Variant()};
+    int32_t code = service_.Call("Connect", args).AsInteger();
+    if (code != 0) {
+        lastError_ = "The server refused user '" + user + "' for company '" + company + "' (code " +
+                     std::to_string(code) + ")";
+        service_ = Variant();
+        connection_.reset();
+        return false;
+    }
+    UserID = user;
+    CompanyID = company;
+    CompanyDB = VarToStr(args[2]);
+    lastError_.clear();
+    connected_ = true;
+    return true;
+}
+
+void THostSession::Disconnect() {
+    connected_ = false;
+    service_ = Variant();
+    connection_.reset();
+}
+
+const Variant& THostSession::Service() const {
+    if (!connected_) throw EOleError("The work center is not connected: call Connect first");
+    return service_;
+}
+
+}  // namespace kz

@@ -1,0 +1,78 @@
+// THostSession: what the host manager and the services it hands out share: the connection to
+// the service object of the application server, the signed-in user and company, the message
+// language, the lookup picker and the program launcher.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/lookup_picker.h"
+#include "host/program_launcher.h"
+#include "platform/rtl/variant.h"
+
+namespace kz {
+
+class TSocketConnection;
+
+// The program identifier of the service object on the application server.
+constexpr const char* kServiceProgId = "KZService.Class1";
+
+class THostSession {
+  public:
+    THostSession();
+    ~THostSession();
+    THostSession(const THostSession&) = delete;
+    THostSession& operator=(const THostSession&) = delete;
+
+    // Connects the service object as the client does (the first server of "KeystoneC.ini":
+    // 127.0.0.1 creates it in process, any other address dials it) and signs the user in
+    // for the company. False with LastError() when the server refuses the user or company;
+    // raises Exception when no server can be reached.
+    bool Connect(const std::string& user, const std::string& company);
+    void Disconnect();
+    // Closes the programs the launcher started, then disconnects.
+    void Shutdown();
+    bool Connected() const { return connected_; }
+    const std::string& LastError() const { return lastError_; }
+
+    // The service object; raises EOleError before Connect succeeded.
+    const Variant& Service() const;
+
+    std::string UserID;
+    std::string CompanyID;
+    std::string CompanyDB;
+    // "CHS", "CHT" or "ENG", from the user-interface code page of the client setting file.
+    std::string Language = "CHS";
+
+    // Replaceable services; the session's own scripted picker and the plug-in launcher
+    // serve until others are set.
+    ILookupPicker* Picker() const { return picker_; }
+    void SetPicker(ILookupPicker* picker) { picker_ = picker ? picker : &scriptedPicker_; }
+    TScriptedPicker& ScriptedPicker() { return scriptedPicker_; }
+    // The launcher set, else a plug-in launcher over the installation's program folders.
+    IProgramLauncher* Launcher();
+    void SetLauncher(IProgramLauncher* launcher) { launcher_ = launcher; }
+
+    // Help requests, recorded in order: there is no help system to show them.
+    struct HelpRequest {
+        std::string Program;
+        std::string Keyword;
+    };
+    std::vector<HelpRequest> HelpRequests;
+
+  private:
+    struct ConnectionDeleter {
+        void operator()(TSocketConnection* c) const;
+    };
+    std::unique_ptr<TSocketConnection, ConnectionDeleter> connection_;
+    Variant service_;
+    bool connected_ = false;
+    std::string lastError_;
+    TScriptedPicker scriptedPicker_;
+    ILookupPicker* picker_ = &scriptedPicker_;
+    std::unique_ptr<IProgramLauncher> ownLauncher_;
+    IProgramLauncher* launcher_ = nullptr;
+};
+
+}  // namespace kz

@@ -1,0 +1,316 @@
+// The counters of the service object's GETCOUNTER, and document serials.
+#include <pugixml.hpp>
+
+#include <cctype>
+#include <sstream>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+#include "server/service/service_object.h"
+#include "server/service/service_statements.h"
+
+namespace kz {
+
+namespace {
+
+std::vector<Variant> Elements(const Variant& params) {
+    if (params.IsArray()) return ArgArray(params);
+    if (params.IsEmpty()) return {};
+    return {params};
+}
+
+std::string ElementText(const std::vector<Variant>& list, size_t i) {
+    return i < list.size() ? ArgText(list[i]) : std::string();
+}
+
+// Commits when the work completes, rolls back when it raises.
+class TTransaction {
+  public:
+    explicit TTransaction(IServerDatabase& db) : db_(db) { db_.StartTransaction(); }
+    ~TTransaction() {
+        if (!done_) {
+            try {
+                db_.Rollback();
+            } catch (...) {
+                // The failure that brought us here is the one the caller must see.
+            }
+        }
+    }
+    void Commit() {
+        db_.Commit();
+        done_ = true;
+    }
+
+  private:
+    IServerDatabase& db_;
+    bool done_ = false;
+};
+
+bool IsXmlName(const std::string& name) {
+    if (name.empty()) return false;
+    unsigned char first = static_cast<unsigned char>(name[0]);
+    if (!std::isalpha(first) && first != '_') return false;
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && c != '_' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t slash = path.find('/', start);
+        parts.push_back(Trim(
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    for (const std::string& p : parts)
+        if (!IsXmlName(p)) throw Exception("SetUserDefine: '" + path + "' is not a setting path");
+    return parts;
+}
+
+std::string XmlText(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return out.str();
+}
+
+}  // namespace
+
+Variant TServiceObject::GetCounter(const std::string& name, const Variant& params,
+                                   const Variant& company) {
+    session_.RequireLogon();
+    std::vector<Variant> pair = Elements(company);
+    std::string companyID = Trim(ElementText(pair, 0));
+    if (companyID.empty()) companyID = session_.Logon().CompanyID;
+    if (SameText(name, "SimpleSql")) return SimpleSql(params);
+    if (SameText(name, "GetUserDefine")) return GetUserDefine(params);
+    if (SameText(name, "SetUserDefine")) return Variant(SetUserDefine(params));
+    if (SameText(name, "QueryUDFData")) return QueryUDFData(params);
+    if (SameText(name, "TransactionSQL")) return Variant(TransactionSQL(params, companyID));
+    if (SameText(name, "QueryMaxSeq")) {
+        std::vector<Variant> p = Elements(params);
+        std::string seq;
+        if (!QueryMaxSeq(ElementText(p, 0), ElementText(p, 1), p.size() > 2 ? p[2] : Variant(),
+                         ElementText(p, 3), seq))
+            return {};
+        return Variant(seq);
+    }
+    return Variant(NextCounterValue(companyID, name, params));
+}
+
+// [statement, result columns, company database, "N"] -> rows
+Variant TServiceObject::SimpleSql(const Variant& params) {
+    std::vector<Variant> p = Elements(params);
+    std::string sql = ElementText(p, 0);
+    if (Trim(sql).empty()) throw Exception("SimpleSql: no statement given");
+    return RowsToVariant(ReadOnlyRows(sql, {}, ElementText(p, 1)));
+}
+
+// [company, user, program, section] -> the section's XML text, or Empty
+Variant TServiceObject::GetUserDefine(const Variant& params) {
+    std::vector<Variant> p = Elements(params);
+    std::string company = Trim(ElementText(p, 0));
+    std::string user = Trim(ElementText(p, 1));
+    RequireUser(company, user);
+    std::string program = Trim(ElementText(p, 2));
+    std::string section = Trim(ElementText(p, 3));
+    const std::string sql =
+        "SELECT CONTENT FROM KZUSERDEF WHERE COMPANY=? AND USER_ID=? AND PROGRAMME=? AND "
+        "SECTION=?";
+    auto read = [&](const std::string& prog) {
+        return session_.Value(sql, {{"", Variant(session_.Logon().CompanyID)},
+                                    {"", Variant(session_.Logon().UserID)},
+                                    {"", Variant(prog)},
+                                    {"", Variant(section)}});
+    };
+    // The program's own setting first, then the one for all programs.
+    Variant content = read(program);
+    if (content.IsNull() && program != kAllPrograms) content = read(kAllPrograms);
+    if (content.IsNull() || ArgText(content).empty()) return {};
+    return Variant(ArgText(content));
+}
+
+// [company, user, program, path, value]: path "." stores value as the whole document of the
+// section its document element names; "Section/Key/..." sets the text of that element.
+bool TServiceObject::SetUserDefine(const Variant& params) {
+    std::vector<Variant> p = Elements(params);
+    std::string company = Trim(ElementText(p, 0));
+    std::string user = Trim(ElementText(p, 1));
+    RequireUser(company, user);
+    std::string program = Trim(ElementText(p, 2));
+    std::string path = Trim(ElementText(p, 3));
+    std::string value = ElementText(p, 4);
+    if (program.empty()) throw Exception("SetUserDefine: no program given");
+
+    IServerDatabase& db = session_.Db();
+    const std::vector<TDbParam> owner = {{"", Variant(session_.Logon().CompanyID)},
+                                         {"", Variant(session_.Logon().UserID)},
+                                         {"", Variant(program)}};
+    std::string section;
+    std::string content;
+    TTransaction transaction(db);
+    if (path == ".") {
+        pugi::xml_document doc;
+        if (!doc.load_string(value.c_str()) || !doc.document_element())
+            throw Exception("SetUserDefine: the value is not an XML document");
+        section = doc.document_element().name();
+        if (!IsXmlName(section)) throw Exception("SetUserDefine: bad section '" + section + "'");
+        content = value;
+    } else {
+        std::vector<std::string> parts = SplitPath(path);
+        section = parts[0];
+        std::vector<TDbParam> key = owner;
+        key.push_back({"", Variant(section)});
+        Variant stored = session_.Value(
+            "SELECT CONTENT FROM KZUSERDEF WHERE COMPANY=? AND USER_ID=? AND PROGRAMME=? AND "
+            "SECTION=?",
+            key);
+        pugi::xml_document doc;
+        std::string old = ArgText(stored);
+        // A damaged stored section is started afresh rather than blocking every later write.
+        if (old.empty() || !doc.load_string(old.c_str()) || !doc.document_element() ||
+            section != doc.document_element().name()) {
+            doc.reset();
+            doc.append_child(section.c_str());
+        }
+        pugi::xml_node node = doc.document_element();
+        for (size_t i = 1; i < parts.size(); ++i) {
+            pugi::xml_node child = node.child(parts[i].c_str());
+            node = child ? child : node.append_child(parts[i].c_str());
+        }
+        node.text().set(value.c_str());
+        content = XmlText(doc);
+    }
+    std::vector<TDbParam> update = {{"", Variant(content)}};
+    update.insert(update.end(), owner.begin(), owner.end());
+    update.push_back({"", Variant(section)});
+    int64_t changed = db.ExecSQL(
+        "UPDATE KZUSERDEF SET CONTENT=? WHERE COMPANY=? AND USER_ID=? AND PROGRAMME=? AND "
+        "SECTION=?",
+        update);
+    if (changed == 0) {
+        std::vector<TDbParam> insert = owner;
+        insert.push_back({"", Variant(section)});
+        insert.push_back({"", Variant(content)});
+        db.ExecSQL(
+            "INSERT INTO KZUSERDEF (COMPANY, USER_ID, PROGRAMME, SECTION, CONTENT) VALUES "
+            "(?, ?, ?, ?, ?)",
+            insert);
+    }
+    transaction.Commit();
+    return true;
+}
+
+// [query name, "", company database, "N", related values] -> rows of the query
+Variant TServiceObject::QueryUDFData(const Variant& params) {
+    std::vector<Variant> p = Elements(params);
+    std::string query = Trim(ElementText(p, 0));
+    Variant sql = session_.Value("SELECT TL014 FROM ADMTL WHERE TL013=?", {{"", Variant(query)}});
+    if (sql.IsNull() || Trim(ArgText(sql)).empty())
+        throw Exception("QueryUDFData: no query '" + query + "'");
+    return RowsToVariant(ReadOnlyRows(ArgText(sql), Elements(p.size() > 4 ? p[4] : Variant()), ""));
+}
+
+// The statement (or [statement, ...]): only the removal of a record's attachment rows, for
+// the signed-in company.
+int64_t TServiceObject::TransactionSQL(const Variant& params, const std::string& company) {
+    std::vector<Variant> p = Elements(params);
+    std::string sql = ElementText(p, 0);
+    std::optional<TAttachmentDelete> del = ParseAttachmentDelete(sql);
+    if (!del) throw Exception("TransactionSQL: the statement is not one this server runs");
+    if (!SameText(Trim(del->CompanyID), session_.Logon().CompanyID) ||
+        !SameText(Trim(del->CompanyID), company))
+        throw Exception("TransactionSQL: attachments of another company cannot be removed");
+    IServerDatabase& db = session_.Db();
+    TTransaction transaction(db);
+    int64_t n = db.ExecSQL(
+        "DELETE FROM ATTACH WHERE PARENT=? AND COMPANYID=? AND KEYVALUES=?",
+        {{"", Variant(del->Parent)}, {"", Variant(del->CompanyID)}, {"", Variant(del->KeyValues)}});
+    transaction.Commit();
+    return n;
+}
+
+// A sequence counter of KZCOUNTER: its prefix and the next value; params may give the width
+// of the number (zero-padded).
+std::string TServiceObject::NextCounterValue(const std::string& company, const std::string& name,
+                                             const Variant& params) {
+    std::vector<Variant> p = Elements(params);
+    int width = 0;
+    if (!p.empty() && p[0].IsNumeric()) width = p[0].AsInteger();
+    IServerDatabase& db = session_.Db();
+    std::vector<TDbParam> key = {{"", Variant(company)}, {"", Variant(Trim(name))}};
+    TTransaction transaction(db);
+    // The increment comes first so that two sessions never read the same value.
+    int64_t changed = db.ExecSQL(
+        "UPDATE KZCOUNTER SET LAST_VALUE=COALESCE(LAST_VALUE, 0)+1 WHERE COMPANY=? AND NAME=?",
+        key);
+    if (changed == 0) throw Exception("No counter '" + name + "' for company '" + company + "'");
+    std::vector<TRow> rows =
+        session_.Rows("SELECT PREFIX, LAST_VALUE FROM KZCOUNTER WHERE COMPANY=? AND NAME=?", key);
+    transaction.Commit();
+    std::string number = std::to_string(rows[0][1].AsInt64());
+    if (width > static_cast<int>(number.size()))
+        number = std::string(static_cast<size_t>(width) - number.size(), '0') + number;
+    return ArgText(rows[0][0]) + number;
+}
+
+bool TServiceObject::QueryMaxSeq(const std::string& table, const std::string& fieldList,
+                                 const Variant& values, const std::string& text, std::string& seq) {
+    session_.RequireLogon();
+    std::string t = Trim(table);
+    if (!IsIdentifier(t)) throw Exception("QueryMaxSeq: '" + table + "' is not a table name");
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start <= fieldList.size()) {
+        size_t comma = fieldList.find(',', start);
+        std::string f = Trim(fieldList.substr(
+            start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!f.empty()) {
+            if (!IsIdentifier(f)) throw Exception("QueryMaxSeq: '" + f + "' is not a column name");
+            fields.push_back(f);
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (fields.empty()) throw Exception("QueryMaxSeq: no fields given");
+    std::vector<Variant> keyValues = Elements(values);
+    if (keyValues.size() + 1 < fields.size())
+        throw Exception("QueryMaxSeq: " + std::to_string(fields.size() - 1) +
+                        " key value(s) needed, " + std::to_string(keyValues.size()) + " given");
+    const std::string& serial = fields.back();
+
+    std::string where;
+    std::vector<TDbParam> bound;
+    for (size_t i = 0; i + 1 < fields.size(); ++i) {
+        where += (where.empty() ? " WHERE " : " AND ") + fields[i] + "=?";
+        bound.push_back({"", Variant(ArgText(keyValues[i]))});
+    }
+    IServerDatabase& db = session_.Db();
+    std::unique_ptr<IDbCursor> probe =
+        db.OpenReadOnlyQuery("SELECT " + serial + " FROM " + t + " WHERE 1=0", {});
+    const TDbColumn& column = probe->Columns().at(0);
+    const bool textColumn = column.DataType == TFieldType::ftString ||
+                            column.DataType == TFieldType::ftWideString ||
+                            column.DataType == TFieldType::ftFixedChar;
+    // A text serial fills its column; a numeric one takes the digits it needs.
+    int width = 0;
+    if (textColumn && column.Size > 0) {
+        width = column.Size - static_cast<int>(text.size());
+        if (width <= 0) return false;
+    }
+    std::vector<std::string> used;
+    std::unique_ptr<IDbCursor> rows =
+        db.OpenReadOnlyQuery("SELECT " + serial + " FROM " + t + where, bound);
+    while (rows->Next())
+        used.push_back(ArgText(rows->Value(0)));
+    std::optional<std::string> next = NextSerial(used, text, width);
+    if (!next) return false;
+    seq = *next;
+    return true;
+}
+
+}  // namespace kz

@@ -1,0 +1,53 @@
+# Runs kzhost headless on the test plug-in in a fresh demo installation and checks the
+# notifications it prints, and that the plug-in exports GetController only.
+# Variables: KZHOST, KZAPPSERVER, PLUGIN, DEMO_INSTALL, WORK.
+
+file(REMOVE_RECURSE "${WORK}")
+execute_process(
+    COMMAND bash "${DEMO_INSTALL}" --kzappserver "${KZAPPSERVER}" "${WORK}/install"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "demo-install failed (${rc}):\n${out}\n${err}")
+endif()
+
+function(run_host expected_rc expected_lines)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env "KZN_REGISTRY=${WORK}/install/registry.ini"
+                "${KZHOST}" ${ARGN}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL expected_rc)
+        message(FATAL_ERROR "kzhost ${ARGN} exited with ${rc}, expected ${expected_rc}:\n${out}\n${err}")
+    endif()
+    string(REGEX MATCHALL "notify 0x[0-9a-f]+" seen "${out}")
+    if(NOT "${seen}" STREQUAL "${expected_lines}")
+        message(FATAL_ERROR "kzhost ${ARGN}: notifications\n  ${seen}\nexpected\n  ${expected_lines}\n"
+                            "output:\n${out}\n${err}")
+    endif()
+endfunction()
+
+# Shown, then closed right away: created, shown, closed, destroyed.
+run_host(0 "notify 0x100;notify 0x110;notify 0x140;notify 0x130"
+         --headless --close-after-show --install "${WORK}/install" --user KZ --company KZN
+         --open-mode 3 --start-param "MA001='ADM'" "${PLUGIN}")
+# Without the option the run lasts while the program has messages; this one has none.
+run_host(0 "notify 0x100;notify 0x110;notify 0x140;notify 0x130"
+         --headless --install "${WORK}/install" "${PLUGIN}")
+# A modal run: the headless responder closes the window, then the host closes the program.
+run_host(0 "notify 0x100;notify 0x110;notify 0x140;notify 0x120;notify 0x140;notify 0x130"
+         --headless --modal --install "${WORK}/install" "${PLUGIN}")
+# Refused sign-in, missing plug-in, no graphical back end: no notifications, non-zero exits.
+run_host(2 "" --headless --install "${WORK}/install" --user OLDUSER "${PLUGIN}")
+run_host(2 "" --headless --install "${WORK}/install" "${WORK}/install/C_PKG/NONE01C.so")
+run_host(3 "" --install "${WORK}/install" "${PLUGIN}")
+
+# The plug-in's dynamic symbols: GetController is the only function it defines.
+find_program(NM nm)
+if(NM)
+    execute_process(COMMAND "${NM}" -D --defined-only "${PLUGIN}" OUTPUT_VARIABLE symbols)
+    string(REGEX MATCHALL "[0-9a-f]+ [TW] [^\n]+" functions "${symbols}")
+    list(TRANSFORM functions REPLACE "^[0-9a-f]+ [TW] " "")
+    list(REMOVE_ITEM functions _init _fini)
+    if(NOT "${functions}" STREQUAL "GetController")
+        message(FATAL_ERROR "the plug-in exports more than GetController: ${functions}")
+    endif()
+endif()
