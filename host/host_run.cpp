@@ -9,6 +9,7 @@
 #include "host/gui_backend.h"
 #include "host/host_manager.h"
 #include "host/hosted_program.h"
+#include "host/lookup_window_form.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/forms.h"
@@ -105,6 +106,9 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
     RegisterHostManager();
 
     auto session = std::make_shared<THostSession>();
+    // With a window system the lookup window is a real window; headless the script answers.
+    TFormPicker windowPicker;
+    if (!o.Headless) session->SetPicker(&windowPicker);
     Variant manager = THostManager::Create(session);
     try {
         if (!session->Connect(o.User, o.Company)) {
@@ -145,9 +149,11 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
                 c.ShowModalForm(result);
             } else {
                 c.SetVisible(-1);
-                if (!o.Headless) {
+                if (o.CloseAfterShow) {
+                    Application()->ProcessMessages();
+                } else if (!o.Headless) {
                     RunGuiLoop(c);
-                } else if (!o.CloseAfterShow) {
+                } else {
                     // Headless there is no user: the run lasts while the program has messages
                     // of its own to handle.
                     while (!c.HasNoForm() && c.GetVisible() != 0 &&

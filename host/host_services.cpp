@@ -113,6 +113,8 @@ Variant TLookupWindowService::F2GetData(const Variant& request) {
     pick.Window = VarToStr(at(1));
     Variant params = at(2);
     pick.ParentWindow = HandleOf(at(7));
+    // The request's second flag asks for a pick of several rows.
+    pick.MultiSelect = !at(3).IsEmptyOrNull() && at(3).AsBoolean();
     if (params.IsArray()) {
         int n = brokers::ElementCount(params);
         if (n > 0) pick.SearchText = brokers::ElementText(params, n - 1);

@@ -26,6 +26,8 @@ struct TLookupPickRequest {
     uintptr_t ParentWindow = 0;
     // The text typed so far (the last lookup parameter), to start the search with.
     std::string SearchText;
+    // Several rows may be picked.
+    bool MultiSelect = false;
 };
 
 struct TPhrasePickRequest {

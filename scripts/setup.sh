@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev libsqlite3-dev libpq-dev postgresql
   libasio-dev libmsgpack-cxx-dev libxlsxwriter-dev
   libopencc-dev opencc libcli11-dev libpng-dev
+  qt6-base-dev xvfb xauth fonts-noto-cjk
 )
 
 missing=()

@@ -12,6 +12,7 @@ namespace kz {
 
 class TControl;
 class TCustomForm;
+class TPopupMenu;
 
 // The window of one control. The model stays the source of truth: the peer re-reads what
 // changed and forwards the user's input to the model.
@@ -36,6 +37,13 @@ class IWidgetBackend {
     virtual void RunModal(TCustomForm* form) = 0;
     virtual void Beep() = 0;
     virtual void SetCursor(TCursor cursor) = 0;
+    // Shows a pop-up menu at a screen point and returns once it has closed (after the chosen
+    // item's click).
+    virtual void Popup(TPopupMenu* menu, int x, int y) {
+        (void)menu;
+        (void)x;
+        (void)y;
+    }
 };
 
 // The back end of the process; nullptr when headless.

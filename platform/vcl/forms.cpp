@@ -110,6 +110,7 @@ void TCustomForm::SetMenu(TMainMenu* menu) {
     if (menu_) menu_->RemoveFreeNotification(this);
     menu_ = menu;
     if (menu) menu->FreeNotification(this);
+    Changed("Menu");
 }
 
 void TCustomForm::Notification(TComponent* component, TOperation operation) {

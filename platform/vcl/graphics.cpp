@@ -275,21 +275,25 @@ TBitmap WidenGlyph(const TBitmap& glyph) {
 // ---- TCanvas -------------------------------------------------------------------------------
 
 void TCanvas::FillRect(const TRect& r) {
-    ops_.push_back({Op::Kind::FillRect, r, {}, BrushColor});
+    ops_.push_back({Op::Kind::FillRect, r, {}, BrushColor, nullptr});
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     ops_.push_back({Op::Kind::TextOut, Bounds(x, y, TextWidth(text), TextHeight(text)), text,
-                    Font.GetColor()});
+                    Font.GetColor(), nullptr});
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
     FillRect(r);
-    ops_.push_back({Op::Kind::TextOut, Rect(x, y, r.Right, r.Bottom), text, Font.GetColor()});
+    ops_.push_back(
+        {Op::Kind::TextOut, Rect(x, y, r.Right, r.Bottom), text, Font.GetColor(), nullptr});
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
-    ops_.push_back({Op::Kind::Draw, Bounds(x, y, bitmap.Width(), bitmap.Height()), {}, clNone});
+    auto copy = std::make_shared<TBitmap>();
+    copy->Assign(&bitmap);
+    ops_.push_back(
+        {Op::Kind::Draw, Bounds(x, y, bitmap.Width(), bitmap.Height()), {}, clNone, copy});
 }
 
 void TCanvas::MoveTo(int x, int y) {
@@ -297,7 +301,7 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
-    ops_.push_back({Op::Kind::Line, Rect(pen_.X, pen_.Y, x, y), {}, PenColor});
+    ops_.push_back({Op::Kind::Line, Rect(pen_.X, pen_.Y, x, y), {}, PenColor, nullptr});
     pen_ = {x, y};
 }
 

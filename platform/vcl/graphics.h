@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,8 @@ class TCanvas {
         TRect rect;
         std::string text;
         TColor color = clNone;
+        // The drawn bitmap (Draw only), so that a painting back end can show it.
+        std::shared_ptr<const TBitmap> bitmap;
     };
     TFont Font;
     TColor BrushColor = clWhite;

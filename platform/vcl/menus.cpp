@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/rtl/sysutils.h"
+#include "platform/vcl/backend.h"
 
 namespace kz {
 
@@ -153,6 +154,7 @@ void TPopupMenu::DescribeClass(TClassBuilder<TPopupMenu>& b) {
 void TPopupMenu::Popup(int x, int y) {
     LastPopupPoint = {x, y};
     OnPopup(this);
+    if (IWidgetBackend* backend = WidgetBackend()) backend->Popup(this, x, y);
 }
 
 }  // namespace kz

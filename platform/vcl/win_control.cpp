@@ -83,6 +83,7 @@ void TWinControl::SetTabOrder(int order) {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     order = std::clamp(order, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + order, this);
+    Changed("TabOrder");
 }
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {

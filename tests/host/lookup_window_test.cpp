@@ -5,6 +5,10 @@
 #include "host/calc_expression.h"
 #include "host/host_services.h"
 #include "host/hosted_program.h"
+#include "host/lookup_window_form.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/listview.h"
+#include "platform/vcl/stdctrls.h"
 #include "tests/host/host_fixture.h"
 
 namespace kz {
@@ -153,6 +157,70 @@ TEST_F(LookupWindowTest, OpenWithParamsChecksTheCompanyDatabase) {
         manager_.Call("OpenWithParams", {OpenParameters("TESTER", "DEMO2", "", 0)}).AsBoolean());
     EXPECT_EQ(Session().UserID, "TESTER");
     EXPECT_EQ(Session().CompanyDB, "DEMO2");
+}
+
+// The lookup window as the user sees it: the rows to search, typed text narrowing them, the
+// picked rows returned; cancelling returns nothing.
+TEST_F(LookupWindowTest, WindowPickerSearchesAndPicks) {
+    TFormPicker picker;
+    Session().SetPicker(&picker);
+    struct Case {
+        const char* name;
+        bool multiple;
+        std::function<void(TLookupWindowForm&)> user;
+        std::vector<std::string> picked;
+    } cases[] = {
+        {"the first row is chosen",
+         false,
+         [](TLookupWindowForm& f) { f.SetModalResult(mrOk); },
+         {"ACT"}},
+        {"typing narrows, Enter picks",
+         false,
+         [](TLookupWindowForm& f) {
+             f.Search->SetText("inv");
+             ASSERT_EQ(f.Shown().size(), 1u);
+             f.Search->SendKey(VK_RETURN);
+         },
+         {"INV"}},
+        {"several rows",
+         true,
+         [](TLookupWindowForm& f) {
+             f.List->Items()->Item(1)->SetSelected(true);
+             f.List->Items()->Item(2)->SetSelected(true);
+             f.SetModalResult(mrOk);
+         },
+         {"ACT", "ADM", "BOM"}},
+        {"nothing matches",
+         false,
+         [](TLookupWindowForm& f) {
+             f.Search->SetText("zzz");
+             EXPECT_TRUE(f.Shown().empty());
+             f.SetModalResult(mrOk);
+         },
+         {}},
+        {"cancelled", false, [](TLookupWindowForm& f) { f.SetModalResult(mrCancel); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool shown = false;
+        ScriptedDialogs()->OnModalForm([&](TCustomForm* form) {
+            auto* f = dynamic_cast<TLookupWindowForm*>(form);
+            ASSERT_NE(f, nullptr);
+            shown = true;
+            EXPECT_FALSE(f->Shown().empty());
+            EXPECT_EQ(f->List->MultiSelect(), c.multiple);
+            c.user(*f);
+        });
+        Variant request = Request("ADMMA", "01", Variant());
+        request.PutElement({3}, Variant(c.multiple));
+        Variant answer = window_.Call("F2GetData", {request});
+        EXPECT_TRUE(shown);
+        std::vector<std::string> keys;
+        for (int i = 0; answer.IsArray() && i <= VarArrayHighBound(answer, 1); ++i)
+            keys.push_back(answer[i][0].AsString());
+        EXPECT_EQ(keys, c.picked);
+    }
+    Session().SetPicker(nullptr);
 }
 
 }  // namespace
