@@ -225,6 +225,8 @@ class TWinControl : public TControl {
 
     // Lays out the aligned children within the client area.
     virtual void AlignControls();
+    // Narrows the client area to the part aligned children share (without borders, bevels).
+    virtual void AdjustClientRect(TRect& rect) const { (void)rect; }
     void Realign() { AlignControls(); }
     void SetBounds(int left, int top, int width, int height) override;
 

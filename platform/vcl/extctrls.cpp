@@ -37,26 +37,40 @@ void TCustomPanel::SetAlignment(TAlignment v) {
 void TCustomPanel::SetBevelInner(TBevelCut v) {
     bevelInner_ = v;
     Changed("BevelInner");
+    AlignControls();
 }
 
 void TCustomPanel::SetBevelOuter(TBevelCut v) {
     bevelOuter_ = v;
     Changed("BevelOuter");
+    AlignControls();
 }
 
 void TCustomPanel::SetBevelWidth(int v) {
     bevelWidth_ = std::max(1, v);
     Changed("BevelWidth");
+    AlignControls();
 }
 
 void TCustomPanel::SetBorderWidth(int v) {
     borderWidth_ = std::max(0, v);
     Changed("BorderWidth");
+    AlignControls();
 }
 
 void TCustomPanel::SetBorderStyle(TBorderStyle v) {
     borderStyle_ = v;
     Changed("BorderStyle");
+    AlignControls();
+}
+
+void TCustomPanel::AdjustClientRect(TRect& rect) const {
+    int inset = borderWidth_ + (borderStyle_ == bsSingle ? 1 : 0);
+    if (bevelOuter_ != bvNone) inset += bevelWidth_;
+    if (bevelInner_ != bvNone) inset += bevelWidth_;
+    rect =
+        Rect(rect.Left + inset, rect.Top + inset, std::max(rect.Left + inset, rect.Right - inset),
+             std::max(rect.Top + inset, rect.Bottom - inset));
 }
 
 KZ_DEFINE_CLASS(TPanel, TCustomPanel)

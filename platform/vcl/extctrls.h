@@ -36,6 +36,8 @@ class TCustomPanel : public TCustomControl {
     void SetBorderStyle(TBorderStyle v);
     bool FullRepaint() const { return fullRepaint_; }
     void SetFullRepaint(bool v) { fullRepaint_ = v; }
+    // Aligned children stay inside the border and the bevels.
+    void AdjustClientRect(TRect& rect) const override;
 
   private:
     TAlignment alignment_ = taCenter;

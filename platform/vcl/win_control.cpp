@@ -254,6 +254,7 @@ void TWinControl::AlignControls() {
     if (aligning_) return;
     aligning_ = true;
     TRect r = ClientRect();
+    AdjustClientRect(r);
     auto place = [&](TAlign which) {
         for (TControl* c : controls_) {
             if (c->Align() != which || !c->Visible()) continue;

@@ -747,3 +747,47 @@ TEST(Controls, PublishedPropertiesByPath) {
 
 }  // namespace
 }  // namespace kz
+
+namespace kz {
+namespace {
+
+// Children aligned in a panel stay inside its border and bevels, and follow changes to them.
+TEST(Controls, PanelAlignsChildrenInsideBorderAndBevels) {
+    struct Case {
+        const char* name;
+        TBevelCut outer, inner;
+        int bevelWidth, borderWidth;
+        TBorderStyle style;
+        int inset;
+    } cases[] = {
+        {"default raised bevel", bvRaised, bvNone, 1, 0, bsNone, 1},
+        {"no bevels", bvNone, bvNone, 1, 0, bsNone, 0},
+        {"both bevels, width 2", bvLowered, bvRaised, 2, 0, bsNone, 4},
+        {"border width and single border", bvRaised, bvNone, 1, 3, bsSingle, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = New<TForm>(nullptr);
+        auto panel = new TPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(0, 0, 200, 100);
+        auto top = new TPanel(form);
+        top->SetParent(panel);
+        top->SetHeight(20);
+        top->SetAlign(alTop);
+        auto client = new TPanel(form);
+        client->SetParent(panel);
+        client->SetAlign(alClient);
+        panel->SetBevelOuter(c.outer);
+        panel->SetBevelInner(c.inner);
+        panel->SetBevelWidth(c.bevelWidth);
+        panel->SetBorderWidth(c.borderWidth);
+        panel->SetBorderStyle(c.style);
+        EXPECT_EQ(top->BoundsRect(), Rect(c.inset, c.inset, 200 - c.inset, c.inset + 20));
+        EXPECT_EQ(client->BoundsRect(), Rect(c.inset, c.inset + 20, 200 - c.inset, 100 - c.inset));
+        TObject::Free(form);
+    }
+}
+
+}  // namespace
+}  // namespace kz
