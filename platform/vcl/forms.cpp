@@ -2,6 +2,7 @@
 #include "platform/vcl/forms.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/rtl/file_utils.h"
 #include "platform/vcl/dialogs.h"
@@ -138,11 +139,32 @@ void TCustomForm::FocusControl(TWinControl* control) {
         activeControl_ = control;
         return;
     }
-    // Leaving the old control may refuse (an exception from its exit check): focus stays.
-    if (TWinControl* old = activeControl_) old->DoExit();
+    // Leaving: the old control, then each container of it that does not hold the new one; the
+    // active control climbs with the exits, so that a handler moving the focus elsewhere
+    // starts from where the leaving stands (and this move then ends). An exit check may
+    // refuse (an exception): the focus stays where it was.
+    TWinControl* old = activeControl_;
+    for (TWinControl* c = old; c && c != this && !(control && c->ContainsControl(control));
+         c = c->Parent()) {
+        try {
+            c->DoExit();
+        } catch (...) {
+            if (activeControl_ == c) activeControl_ = old;
+            throw;
+        }
+        if (activeControl_ != c) return;
+        activeControl_ = c->Parent() == this ? nullptr : c->Parent();
+    }
     activeControl_ = control;
     if (control) {
-        control->DoEnter();
+        // Entering: each container the old control was not in, outermost first, then the
+        // control itself.
+        std::vector<TWinControl*> entered;
+        for (TWinControl* c = control; c && c != this && !(old && c->ContainsControl(old));
+             c = c->Parent())
+            entered.push_back(c);
+        for (auto it = entered.rbegin(); it != entered.rend(); ++it)
+            (*it)->DoEnter();
         if (control->Peer()) control->Peer()->SetFocus();
     }
 }

@@ -559,7 +559,8 @@ TEST_F(PageControlTest, FocusLeavesAHiddenPage) {
     pc->SetActivePageIndex(1);
     EXPECT_EQ(form->ActiveControl(), pc);
     EXPECT_FALSE(edit->Showing());
-    EXPECT_EQ(log, (Log{"exit edOne", "enter pages"}));
+    // The focus was inside the page control already: it is not entered again.
+    EXPECT_EQ(log, (Log{"exit edOne"}));
     // Ctrl+Tab on the page control turns the pages.
     pc->SendKeyDown(VK_TAB, {ssCtrl});
     EXPECT_EQ(pc->ActivePage()->Name(), "tsThree");

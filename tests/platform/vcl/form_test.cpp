@@ -167,6 +167,53 @@ TEST(Form, NextControlMessageMovesOnAndBack) {
     TObject::Free(form);
 }
 
+// Moving the focus leaves and enters the containers between the two controls, innermost
+// exit first and outermost enter first; moves inside a container do not touch it.
+TEST(Form, FocusLeavesAndEntersContainers) {
+    std::vector<std::string> log;
+    auto form = New<TForm>(nullptr);
+    auto make = [&](const char* name, TWinControl* parent) {
+        auto c = new TLogEdit(form, &log);
+        c->SetName(name);
+        c->SetParent(parent);
+        return c;
+    };
+    TWinControl* outer = make("outer", form);
+    TWinControl* inner = make("inner", outer);
+    TWinControl* a1 = make("a1", inner);
+    TWinControl* a2 = make("a2", inner);
+    TWinControl* b = make("b", form);
+    form->Show();
+    form->FocusControl(a1);
+    log.clear();
+    struct Move {
+        TWinControl* to;
+        std::vector<std::string> log;
+    } moves[] = {
+        {a2, {"exit a1", "enter a2"}},
+        {b, {"exit a2", "exit inner", "exit outer", "enter b"}},
+        {a1, {"exit b", "enter outer", "enter inner", "enter a1"}},
+        {outer, {"exit a1", "exit inner"}},
+    };
+    for (const Move& m : moves) {
+        log.clear();
+        form->FocusControl(m.to);
+        EXPECT_EQ(log, m.log) << m.to->Name();
+        EXPECT_EQ(form->ActiveControl(), m.to);
+    }
+    // A container whose exit handler keeps the focus inside ends the move there.
+    form->FocusControl(a1);
+    inner->OnExit = TNotifyEvent::Function([&](TObject*) {
+        log.push_back("exit inner");
+        a2->SetFocus();
+    });
+    log.clear();
+    form->FocusControl(b);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit a1", "exit inner", "enter a2"}));
+    EXPECT_EQ(form->ActiveControl(), a2);
+    TObject::Free(form);
+}
+
 TEST(Form, AnExitHandlerThatRaisesKeepsTheFocus) {
     auto form = New<TTestForm>(nullptr);
     form->Show();
