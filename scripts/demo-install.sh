@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Lays out a complete client installation in DIR: registry file, setting files, the GB/BIG5
-# code table, language folders, log and user folders, and the sample database.
+# code table, language folders, the button glyphs, log and user folders, and the sample
+# database.
 #
-#   scripts/demo-install.sh [--force] [--kzappserver PATH] [--plugin FILE]... DIR
+#   scripts/demo-install.sh [--force] [--kzappserver PATH] [--gen-glyphs PATH] [--plugin FILE]... DIR
 #
 # --force          replace an existing sample database
 # --kzappserver    the server program that loads the sample database (default: $KZAPPSERVER,
 #                  then kzappserver on the PATH, then the build folders of this tree); without
 #                  it the sqlite3 command loads the scripts
+# --gen-glyphs     the glyph generator that draws DIR/Glyphs (default: $GEN_GLYPHS, then
+#                  gen_glyphs on the PATH, then the build folders of this tree)
 # --plugin FILE    copy a program plug-in (such as CNTQ08C.so) into DIR/C_PKG
 #
 # Run a program afterwards with
@@ -20,20 +23,22 @@ data="$root/data"
 
 force=0
 server="${KZAPPSERVER:-}"
+glyphs="${GEN_GLYPHS:-}"
 plugins=()
 dir=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --force) force=1 ;;
         --kzappserver) server="$2"; shift ;;
+        --gen-glyphs) glyphs="$2"; shift ;;
         --plugin) plugins+=("$2"); shift ;;
-        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "demo-install: unknown option $1" >&2; exit 2 ;;
         *) [[ -z "$dir" ]] || { echo "demo-install: one folder only" >&2; exit 2; }; dir="$1" ;;
     esac
     shift
 done
-[[ -n "$dir" ]] || { echo "usage: demo-install.sh [--force] [--kzappserver PATH] [--plugin FILE]... DIR" >&2; exit 2; }
+[[ -n "$dir" ]] || { echo "usage: demo-install.sh [--force] [--kzappserver PATH] [--gen-glyphs PATH] [--plugin FILE]... DIR" >&2; exit 2; }
 
 mkdir -p "$dir"
 dir="$(cd "$dir" && pwd)"
@@ -87,6 +92,22 @@ fi
 for lang in CHS CHT ENG; do
     mkdir -p "$dir/MultiLanguage/$lang"
 done
+
+# The numbered button glyphs are drawn here, not shipped.
+if [[ -z "$glyphs" ]]; then
+    glyphs="$(command -v gen_glyphs || true)"
+fi
+if [[ -z "$glyphs" ]]; then
+    for candidate in "$root"/build*/tools/gen_glyphs/gen_glyphs; do
+        if [[ -x "$candidate" ]]; then glyphs="$candidate"; break; fi
+    done
+fi
+if [[ -n "$glyphs" ]]; then
+    rm -rf "$dir/Glyphs"
+    "$glyphs" "$dir/Glyphs"
+else
+    echo "demo-install: gen_glyphs not found (build it: ninja gen_glyphs); buttons show numbers" >&2
+fi
 
 for plugin in "${plugins[@]}"; do
     cp "$plugin" "$dir/C_PKG/"

@@ -1,6 +1,7 @@
 // TKZForm.
 #include "framework/forms/kz_form.h"
 
+#include "framework/conditions/select_panel.h"
 #include "framework/data/lang_message.h"
 #include "platform/rtl/class_hooks.h"
 #include "platform/rtl/file_utils.h"
@@ -9,8 +10,15 @@
 namespace kz {
 
 namespace {
+// Controls that own glyph buttons of their own (not components of the form).
 TClassHooks<TKZForm::GlyphButtons>& GlyphOwners() {
     static TClassHooks<TKZForm::GlyphButtons> hooks;
+    static const bool registered = [] {
+        hooks.Register(TSelectPanel::StaticClass(),
+                       [](TComponent* c) { return As<TSelectPanel>(c)->OpenWinButtons(); });
+        return true;
+    }();
+    (void)registered;
     return hooks;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/conditions/select_panel.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/stdctrls.h"
 #include "tests/framework/data/test_install.h"
@@ -64,6 +65,34 @@ TEST_F(KZFormTest, CreationWidensOneCellGlyphsOnly) {
     EXPECT_EQ(form->btnTwo->Glyph()->Width(), 32);         // already two cells: left alone
     EXPECT_EQ(form->lblTitle->Font()->GetName(), "宋体");  // not code page 437: stored fonts
     EXPECT_TRUE(form->TranslateOnShow);
+    TObject::Free(form);
+}
+
+// A select panel's own lookup buttons are widened with the form's buttons.
+class TfrmWithPanel : public TKZForm {
+    KZ_CLASS(TfrmWithPanel, TKZForm)
+  public:
+    explicit TfrmWithPanel(TComponent* owner) : TKZForm(owner) {
+        panel = new TSelectPanel(this);
+        panel->SetName("sp01");
+        panel->SetParent(this);
+        for (TObject* b : panel->OpenWinButtons())
+            As<TSpeedButton>(b)->Glyph()->SetSize(16, 16, clFuchsia);
+    }
+    TSelectPanel* panel;
+};
+KZ_DEFINE_CLASS(TfrmWithPanel, TKZForm)
+void TfrmWithPanel::DescribeClass(TClassBuilder<TfrmWithPanel>&) {}
+
+TEST_F(KZFormTest, CreationWidensTheSelectPanelsButtons) {
+    UseLanguage("936");
+    auto form = New<TfrmWithPanel>(nullptr);
+    std::vector<TObject*> buttons = form->panel->OpenWinButtons();
+    ASSERT_FALSE(buttons.empty());
+    for (TObject* b : buttons) {
+        EXPECT_EQ(As<TSpeedButton>(b)->NumGlyphs(), 2);
+        EXPECT_EQ(As<TSpeedButton>(b)->Glyph()->Width(), 32);
+    }
     TObject::Free(form);
 }
 
