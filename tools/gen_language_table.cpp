@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -147,15 +149,23 @@ std::optional<int> DoubleByteCode(Iconv& encoder, const std::string& utf8) {
 // table works character by character.
 class Mapper {
   public:
-    Mapper(const char* from_charset, const char* to_charset, const char* opencc_config)
-        : decoder_("UTF-8", from_charset), encoder_(to_charset, "UTF-8"), opencc_(opencc_config) {}
+    // The conversions are tried in order: the first whose result the target code page holds
+    // wins (the general tables prefer forms BIG5 lacks, such as 爲 for 为; the Taiwan
+    // tables give the ones it has).
+    Mapper(const char* from_charset, const char* to_charset,
+           std::initializer_list<const char*> opencc_configs)
+        : decoder_("UTF-8", from_charset), encoder_(to_charset, "UTF-8") {
+        for (const char* config : opencc_configs)
+            opencc_.push_back(std::make_unique<OpenCC>(config));
+    }
 
     int Map(int code) {
         const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
         const auto ch = decoder_.Convert(std::string_view(pair, 2));
         if (!ch || !IsOneCodePoint(*ch)) return 0;
-        const std::string converted = opencc_.Convert(*ch);
-        if (IsOneCodePoint(converted)) {
+        for (const auto& opencc : opencc_) {
+            const std::string converted = opencc->Convert(*ch);
+            if (!IsOneCodePoint(converted)) continue;
             if (const auto target = DoubleByteCode(encoder_, converted)) return *target;
         }
         // A variant missing from the target code page: the unconverted character is still
@@ -166,7 +176,7 @@ class Mapper {
   private:
     Iconv decoder_;
     Iconv encoder_;
-    OpenCC opencc_;
+    std::vector<std::unique_ptr<OpenCC>> opencc_;
 };
 
 struct TableStats {
@@ -218,10 +228,10 @@ int Run(const std::string& output_path) {
 
     std::string text;
     text.reserve(1024 * 1024);
-    Mapper big5_to_gb("CP950", "CP936", "t2s.json");
+    Mapper big5_to_gb("CP950", "CP936", {"t2s.json", "tw2s.json"});
     text += "[BIG5toGB]\r\n";
     const TableStats big5 = AppendTable(text, "BIG5", big5_codes, big5_to_gb);
-    Mapper gb_to_big5("CP936", "CP950", "s2t.json");
+    Mapper gb_to_big5("CP936", "CP950", {"s2t.json", "s2tw.json"});
     text += "[GBtoBIG5]\r\n";
     const TableStats gb = AppendTable(text, "GB", gb_codes, gb_to_big5);
     WriteAll(output_path, text);

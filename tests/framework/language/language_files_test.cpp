@@ -140,17 +140,8 @@ std::string StoredValue(const std::string& text) {
     return tab == std::string::npos ? std::string() : text.substr(tab);
 }
 
-// Characters the GB/BIG5 code table has no entry for (the conversion gives "?"), with the
-// traditional form the files use.
-struct TableGap {
-    const char* simplified;
-    const char* traditional;
-};
-constexpr TableGap kTableGaps[] = {{"为", "為"}};
-
-// The traditional text of a simplified one, character by character through the code tables.
-// A character the tables cannot convert takes its form from kTableGaps; one missing there
-// fails the test, naming it.
+// The traditional text of a simplified one, character by character through the code tables;
+// a character the tables cannot convert fails the test, naming it.
 std::string ToTraditional(const TTranslator& translator, const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
@@ -162,14 +153,7 @@ std::string ToTraditional(const TTranslator& translator, const std::string& text
             continue;
         }
         std::string converted = translator.GBtoBIG5(ch);
-        if (converted == "?") {
-            auto gap = std::find_if(std::begin(kTableGaps), std::end(kTableGaps),
-                                    [&](const TableGap& g) { return ch == g.simplified; });
-            if (gap == std::end(kTableGaps))
-                ADD_FAILURE() << "the code table cannot convert " << ch;
-            else
-                converted = gap->traditional;
-        }
+        if (converted == "?") ADD_FAILURE() << "the code table cannot convert " << ch;
         out += converted;
     }
     return out;
