@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QInputEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -200,6 +201,14 @@ void UninstallQtBackend() {
 
 TQtBackend* QtBackend() {
     return installed;
+}
+
+bool TQtBackend::MeasureText(const TFont& font, std::string_view text, int& width, int& height) {
+    QFontMetrics metrics(ToQFont(font));
+    width = metrics.horizontalAdvance(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    height = metrics.height();
+    return true;
 }
 
 void RunQtApplication() {

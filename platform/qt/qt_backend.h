@@ -30,6 +30,7 @@ class TQtBackend : public IWidgetBackend {
     void Beep() override;
     void SetCursor(TCursor cursor) override;
     void Popup(TPopupMenu* menu, int x, int y) override;
+    bool MeasureText(const TFont& font, std::string_view text, int& width, int& height) override;
 
     // How many beeps were asked for (tests cannot hear them).
     int BeepCount() const { return beeps_; }

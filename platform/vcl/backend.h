@@ -44,6 +44,14 @@ class IWidgetBackend {
         (void)x;
         (void)y;
     }
+    // The size of a text in a font as the screen draws it; false leaves the model's estimate.
+    virtual bool MeasureText(const TFont& font, std::string_view text, int& width, int& height) {
+        (void)font;
+        (void)text;
+        (void)width;
+        (void)height;
+        return false;
+    }
 };
 
 // The back end of the process; nullptr when headless.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/rtl/sysutils.h"
+#include "platform/vcl/backend.h"
 
 namespace kz {
 
@@ -306,14 +307,22 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 int TCanvas::TextWidth(const std::string& text) const {
+    int width = 0, height = 0;
+    if (IWidgetBackend* backend = WidgetBackend();
+        backend && backend->MeasureText(Font, text, width, height))
+        return width;
     int px = std::abs(Font.GetHeight());
-    int width = 0;
+    width = 0;
     for (size_t i = 0; i < text.size(); i += Utf8Offset(std::string_view(text).substr(i), 1))
         width += static_cast<unsigned char>(text[i]) < 0x80 ? px / 2 : px;
     return width;
 }
 
-int TCanvas::TextHeight(const std::string&) const {
+int TCanvas::TextHeight(const std::string& text) const {
+    int width = 0, height = 0;
+    if (IWidgetBackend* backend = WidgetBackend();
+        backend && backend->MeasureText(Font, text, width, height))
+        return height;
     return std::abs(Font.GetHeight()) + 2;
 }
 
