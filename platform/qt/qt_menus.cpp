@@ -28,11 +28,12 @@ class TMenuItemWatch : public TComponent {
   protected:
     void Notification(TComponent* component, TOperation operation) override {
         TComponent::Notification(component, operation);
-        if (operation == opRemove) live_.erase(static_cast<const TMenuItem*>(component));
+        // The item is being destroyed: compare addresses only, never treat it as an item.
+        if (operation == opRemove) live_.erase(component);
     }
 
   private:
-    std::set<const TMenuItem*> live_;
+    std::set<const TComponent*> live_;
 };
 
 TMenuItemWatch& Watch() {
