@@ -280,36 +280,6 @@ bool TPgConnection::InTransaction() const {
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
-void TPgConnection::CheckTransaction(const char* what) {
-    if (InTransaction()) return;
-    savepoints_.Clear();
-    DatabaseError(std::string(what) + " needs an open transaction");
-}
-
-void TPgConnection::RefuseWhenReadOnly(const char* what) const {
-    if (readOnly_)
-        DatabaseError(std::string("The connection is read-only: ") + what + " is refused");
-}
-
-void TPgConnection::Savepoint(const std::string& name) {
-    CheckSqlIdentifier(name, "savepoint");
-    CheckTransaction("A savepoint");
-    Exec("SAVEPOINT " + QuoteSqlName(name));
-    savepoints_.Push(name);
-}
-
-void TPgConnection::RollbackToSavepoint(const std::string& name) {
-    CheckTransaction("A savepoint");
-    savepoints_.RollBackTo(name);
-    Exec("ROLLBACK TO SAVEPOINT " + QuoteSqlName(name));
-}
-
-void TPgConnection::ReleaseSavepoint(const std::string& name) {
-    CheckTransaction("A savepoint");
-    savepoints_.Release(name);
-    Exec("RELEASE SAVEPOINT " + QuoteSqlName(name));
-}
-
 bool TPgConnection::TableExists(const std::string& table) {
     CheckSqlIdentifier(table, "table", true);
     TPgResult r = Execute(

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "server/db/pg_statement.h"
-#include "server/db/savepoint_stack.h"
-#include "server/db/server_database.h"
+#include "server/db/sql_connection_base.h"
 
 namespace kz {
 
@@ -16,7 +15,7 @@ namespace kz {
 // apart from the text. Results are fetched whole, so no cursor keeps a transaction open.
 // Inside a transaction each statement runs under a savepoint: a failed one leaves the
 // transaction usable, as on SQLite.
-class TPgConnection : public IServerDatabase {
+class TPgConnection : public TSqlConnectionBase {
   public:
     // A libpq connection string: "postgresql://..." or "host=... dbname=...".
     explicit TPgConnection(const std::string& conninfo);
@@ -40,13 +39,12 @@ class TPgConnection : public IServerDatabase {
     std::vector<std::string> TableNames() override;
     int64_t CountRows(const std::string& table) override;
     const TSqlDialect& Dialect() const override { return dialect_; }
-    void Savepoint(const std::string& name) override;
-    void RollbackToSavepoint(const std::string& name) override;
-    void ReleaseSavepoint(const std::string& name) override;
     void SetReadOnly(bool readOnly) override;
-    bool ReadOnly() const override { return readOnly_; }
     std::unique_ptr<IDbCursor> OpenReadOnlyQuery(const std::string& sql,
                                                  const std::vector<TDbParam>& params) override;
+
+  protected:
+    void RunCommand(const std::string& sql) override { Exec(sql); }
 
   private:
     struct ColumnFacts {
@@ -67,13 +65,9 @@ class TPgConnection : public IServerDatabase {
     TPgResult Exec(const std::string& sql);
     std::unique_ptr<IDbCursor> Cursor(TPgResult result);
     const TableFacts& Facts(unsigned table);
-    void RefuseWhenReadOnly(const char* what) const;
-    void CheckTransaction(const char* what);
 
     pg_conn* conn_ = nullptr;
     TSqlDialect dialect_{TSqlEngine::PostgreSql};
-    bool readOnly_ = false;
-    TSavepointStack savepoints_;
     std::map<unsigned, TableFacts> facts_;
 };
 

@@ -302,36 +302,6 @@ bool TSqliteConnection::InTransaction() const {
     return sqlite3_get_autocommit(db_) == 0;
 }
 
-void TSqliteConnection::CheckTransaction(const char* what) {
-    if (InTransaction()) return;
-    savepoints_.Clear();
-    DatabaseError(std::string(what) + " needs an open transaction");
-}
-
-void TSqliteConnection::RefuseWhenReadOnly(const char* what) const {
-    if (readOnly_)
-        DatabaseError(std::string("The connection is read-only: ") + what + " is refused");
-}
-
-void TSqliteConnection::Savepoint(const std::string& name) {
-    CheckSqlIdentifier(name, "savepoint");
-    CheckTransaction("A savepoint");
-    Exec("SAVEPOINT " + QuoteSqlName(name));
-    savepoints_.Push(name);
-}
-
-void TSqliteConnection::RollbackToSavepoint(const std::string& name) {
-    CheckTransaction("A savepoint");
-    savepoints_.RollBackTo(name);
-    Exec("ROLLBACK TO SAVEPOINT " + QuoteSqlName(name));
-}
-
-void TSqliteConnection::ReleaseSavepoint(const std::string& name) {
-    CheckTransaction("A savepoint");
-    savepoints_.Release(name);
-    Exec("RELEASE SAVEPOINT " + QuoteSqlName(name));
-}
-
 bool TSqliteConnection::TableExists(const std::string& table) {
     CheckSqlIdentifier(table, "table", true);
     size_t dot = table.find('.');

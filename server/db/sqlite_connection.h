@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "server/db/savepoint_stack.h"
-#include "server/db/server_database.h"
+#include "server/db/sql_connection_base.h"
 #include "server/db/sqlite_statement.h"
 
 namespace kz {
 
 // Dates are kept as ISO text ("2024-01-05", "2024-01-05 10:30:00"), as SQLite's own date
 // functions read them; a date column that holds a number is read as a Julian day.
-class TSqliteConnection : public IServerDatabase {
+class TSqliteConnection : public TSqlConnectionBase {
   public:
     // Opens the file, creating it when missing; ":memory:" gives a private database in memory.
     explicit TSqliteConnection(const std::string& path);
@@ -38,13 +37,12 @@ class TSqliteConnection : public IServerDatabase {
     std::vector<std::string> TableNames() override;
     int64_t CountRows(const std::string& table) override;
     const TSqlDialect& Dialect() const override { return dialect_; }
-    void Savepoint(const std::string& name) override;
-    void RollbackToSavepoint(const std::string& name) override;
-    void ReleaseSavepoint(const std::string& name) override;
     void SetReadOnly(bool readOnly) override;
-    bool ReadOnly() const override { return readOnly_; }
     std::unique_ptr<IDbCursor> OpenReadOnlyQuery(const std::string& sql,
                                                  const std::vector<TDbParam>& params) override;
+
+  protected:
+    void RunCommand(const std::string& sql) override { Exec(sql); }
 
   private:
     struct ColumnFacts {
@@ -66,14 +64,10 @@ class TSqliteConnection : public IServerDatabase {
     void Exec(const std::string& sql);
     std::vector<TDbColumn> Describe(sqlite3_stmt* stmt, bool hasRow);
     const TableFacts& Facts(const char* schema, const char* table);
-    void RefuseWhenReadOnly(const char* what) const;
-    void CheckTransaction(const char* what);
     [[noreturn]] void Fail(int rc, const std::string& context) const;
 
     sqlite3* db_ = nullptr;
     TSqlDialect dialect_{TSqlEngine::Sqlite};
-    bool readOnly_ = false;
-    TSavepointStack savepoints_;
     std::map<std::string, TableFacts> facts_;
 };
 
