@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/remote_server.h"
 #include "server/db/server_database.h"
 
 namespace kz::test {
@@ -39,6 +40,27 @@ class SampleDatabaseTest : public ::testing::TestWithParam<std::string> {
     void SetUp() override;
     void TearDown() override;
     std::unique_ptr<SampleDatabase> db_;
+};
+
+// A test of one server object (of class T, created in process) on the sample database, with
+// a remote-server component that client data sets reach it through.
+template <class T>
+class ServerObjectTest : public SampleDatabaseTest {
+  protected:
+    void SetUp() override {
+        SampleDatabaseTest::SetUp();
+        if (IsSkipped()) return;
+        server_ = Variant(std::static_pointer_cast<IDispatch>(std::make_shared<T>()));
+        remote_ = std::make_unique<TCustomRemoteServer>(nullptr);
+        remote_->SetAppServer(server_);
+    }
+    void TearDown() override {
+        remote_.reset();
+        server_ = Variant();
+        SampleDatabaseTest::TearDown();
+    }
+    Variant server_;
+    std::unique_ptr<TCustomRemoteServer> remote_;
 };
 
 }  // namespace kz::test

@@ -17,21 +17,8 @@ Variant LogonArray(const std::string& program, const std::string& user, const st
                        Variant("True"), Variant("False")});
 }
 
-class AppServerObjectTest : public SampleDatabaseTest {
+class AppServerObjectTest : public ServerObjectTest<TAppServerObject> {
   protected:
-    void SetUp() override {
-        SampleDatabaseTest::SetUp();
-        if (IsSkipped()) return;
-        server_ =
-            Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TAppServerObject>()));
-        remote_ = std::make_unique<TCustomRemoteServer>(nullptr);
-        remote_->SetAppServer(server_);
-    }
-    void TearDown() override {
-        remote_.reset();
-        server_ = Variant();
-        SampleDatabaseTest::TearDown();
-    }
     int Connect(const std::string& user = "DS", const std::string& company = "KZN",
                 const std::string& db = "KZNDEMO", const std::string& program = "CNTQ08") {
         return server_.Call("Connect", {LogonArray(program, user, company, db)}).AsInteger();
@@ -47,8 +34,6 @@ class AppServerObjectTest : public SampleDatabaseTest {
         EXPECT_TRUE(c->Next());
         return c->Value(0).AsInt64();
     }
-    Variant server_;
-    std::unique_ptr<TCustomRemoteServer> remote_;
 };
 
 TEST_P(AppServerObjectTest, ConnectChecksUserCompanyAndDatabase) {

@@ -15,21 +15,8 @@
 namespace kz::test {
 namespace {
 
-class QueryServerTest : public SampleDatabaseTest {
+class QueryServerTest : public ServerObjectTest<TQueryServerObject> {
   protected:
-    void SetUp() override {
-        SampleDatabaseTest::SetUp();
-        if (IsSkipped()) return;
-        server_ =
-            Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TQueryServerObject>()));
-        remote_ = std::make_unique<TCustomRemoteServer>(nullptr);
-        remote_->SetAppServer(server_);
-    }
-    void TearDown() override {
-        remote_.reset();
-        server_ = Variant();
-        SampleDatabaseTest::TearDown();
-    }
     static Variant Request(const std::string& table, const std::string& number,
                            const std::string& condition, const std::string& language = "CHS",
                            const std::string& company = "KZN") {
@@ -75,8 +62,6 @@ class QueryServerTest : public SampleDatabaseTest {
         }
         return out;
     }
-    Variant server_;
-    std::unique_ptr<TCustomRemoteServer> remote_;
 };
 
 TEST_P(QueryServerTest, RecordCountOfEveryTableOfASystem) {
