@@ -128,7 +128,7 @@ class TTabsPeer : public TQtPeer {
     void Apply(std::string_view name) override {
         if (name == "Tabs" || name == "ActivePage" || name == "TabIndex" || name == "TabVisible") {
             ApplyTabs();
-        } else if (name == "TabPosition" || name == "Bounds") {
+        } else if (name == "TabPosition" || name == "TabHeight" || name == "Bounds") {
             TQtPeer::Apply("Bounds");
             Layout();
         } else {
@@ -151,13 +151,23 @@ class TTabsPeer : public TQtPeer {
         Layout();
     }
 
+    // The depth of the tab strip; the bar's own wish unless the model decides it.
+    virtual int StripSize() const { return tabs_->count() > 0 ? tabs_->sizeHint().height() : 0; }
+    // Whether the model already places the children below the strip (then the client area is
+    // the whole control and only the bar is laid out here).
+    virtual bool ModelPlacesChildren() const { return false; }
+
     void Layout() {
         int w = widget_->width(), h = widget_->height();
-        int th = tabs_->count() > 0 ? tabs_->sizeHint().height() : 0;
+        int th = StripSize();
         tabs_->setShape(AtBottom() ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
         tabs_->setGeometry(0, AtBottom() ? h - th : 0, w, th);
-        if (client_ != widget_)
-            client_->setGeometry(0, AtBottom() ? 0 : th, w, std::max(0, h - th));
+        if (client_ != widget_) {
+            if (ModelPlacesChildren())
+                client_->setGeometry(0, 0, w, h);
+            else
+                client_->setGeometry(0, AtBottom() ? 0 : th, w, std::max(0, h - th));
+        }
         tabs_->raise();
     }
 
@@ -175,6 +185,8 @@ class TPageControlPeer : public TTabsPeer {
     int ModelTab() const override { return pages_->TabIndex(); }
     void ClickTab(int index) override { pages_->ClickTab(index); }
     bool AtBottom() const override { return pages_->TabPosition() == tpBottom; }
+    int StripSize() const override { return pages_->TabStripSize(); }
+    bool ModelPlacesChildren() const override { return true; }
     std::vector<QString> Tabs() const override {
         std::vector<QString> tabs;
         for (int i = 0; i < pages_->TabCount(); ++i)

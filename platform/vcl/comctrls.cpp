@@ -145,6 +145,7 @@ void TPageControl::InsertPage(TTabSheet* page) {
     pages_.push_back(page);
     page->pageControl_ = this;
     Changed("Tabs");
+    AlignControls();
     if (!activePage_ && page->tabVisible_)
         SetActivePage(page);
     else if (page != activePage_)
@@ -167,6 +168,7 @@ void TPageControl::RemovePage(TTabSheet* page) {
         Changed("ActivePage");
     }
     Changed("Tabs");
+    AlignControls();
 }
 
 void TPageControl::MovePage(TTabSheet* page, int index) {
@@ -176,6 +178,7 @@ void TPageControl::MovePage(TTabSheet* page, int index) {
     pages_.erase(it);
     pages_.insert(pages_.begin() + index, page);
     Changed("Tabs");
+    AlignControls();
 }
 
 void TPageControl::SetActivePage(TTabSheet* page) {
@@ -269,6 +272,7 @@ void TPageControl::ChangeTo(TTabSheet* page) {
 
 void TPageControl::TabVisibilityChanged(TTabSheet* page) {
     Changed("Tabs");
+    AlignControls();
     if (page->tabVisible_) {
         if (!activePage_) SetActivePage(page);
         return;
@@ -317,10 +321,37 @@ void TPageControl::SetMultiLine(bool v) {
     Changed("MultiLine");
 }
 
+int TPageControl::TabStripSize() const {
+    if (TabCount() == 0) return 0;
+    if (tabHeight_ > 0) return tabHeight_;
+    TCanvas canvas;
+    canvas.Font.Assign(Font());
+    return canvas.TextHeight("Ag") + 8;
+}
+
+void TPageControl::AdjustClientRect(TRect& rect) const {
+    const int strip = TabStripSize();
+    switch (tabPosition_) {
+        case tpTop:
+            rect.Top = std::min(rect.Bottom, rect.Top + strip);
+            break;
+        case tpBottom:
+            rect.Bottom = std::max(rect.Top, rect.Bottom - strip);
+            break;
+        case tpLeft:
+            rect.Left = std::min(rect.Right, rect.Left + strip);
+            break;
+        case tpRight:
+            rect.Right = std::max(rect.Left, rect.Right - strip);
+            break;
+    }
+}
+
 void TPageControl::SetTabPosition(TTabPosition v) {
     if (v == tabPosition_) return;
     tabPosition_ = v;
     Changed("TabPosition");
+    AlignControls();
 }
 
 void TPageControl::SetStyle(TTabStyle v) {
@@ -333,6 +364,7 @@ void TPageControl::SetTabHeight(int v) {
     if (v == tabHeight_) return;
     tabHeight_ = v;
     Changed("TabHeight");
+    AlignControls();
 }
 
 void TPageControl::SetTabWidth(int v) {

@@ -104,6 +104,11 @@ class TPageControl : public TWinControl {
     void SetTabHeight(int v);
     int TabWidth() const { return tabWidth_; }
     void SetTabWidth(int v);
+    // The depth of the strip the tabs take on their side (0 without a visible tab): TabHeight
+    // when set, else what the font needs.
+    int TabStripSize() const;
+    // The pages fill what the tab strip leaves.
+    void AdjustClientRect(TRect& rect) const override;
 
     TNotifyEvent OnChange;
     TTabChangingEvent OnChanging;

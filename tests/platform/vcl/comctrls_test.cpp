@@ -488,6 +488,33 @@ TEST_F(PageControlTest, FirstPageIsActiveAndOnlyTheActivePageShows) {
     EXPECT_TRUE(log.empty());  // setting the page is not the user's choice
 }
 
+TEST_F(PageControlTest, PagesFillWhatTheTabStripLeaves) {
+    pc->SetBounds(0, 0, 300, 200);
+    pc->SetTabHeight(24);
+    struct Case {
+        TTabPosition position;
+        TRect page;
+    } cases[] = {
+        {tpTop, Rect(0, 24, 300, 200)},
+        {tpBottom, Rect(0, 0, 300, 176)},
+        {tpLeft, Rect(24, 0, 300, 200)},
+        {tpRight, Rect(0, 0, 276, 200)},
+    };
+    for (const Case& c : cases) {
+        pc->SetTabPosition(c.position);
+        EXPECT_EQ(pc->ActivePage()->BoundsRect(), c.page) << GetPropText(pc, "TabPosition");
+    }
+    pc->SetTabPosition(tpTop);
+    pc->SetTabHeight(0);
+    EXPECT_GT(pc->TabStripSize(), 10);  // as the font needs
+    EXPECT_EQ(pc->ActivePage()->Top(), pc->TabStripSize());
+    for (int i = 0; i < 4; ++i)
+        pc->Pages(i)->SetTabVisible(false);
+    EXPECT_EQ(pc->TabStripSize(), 0);
+    pc->SetActivePage(pc->Pages(0));
+    EXPECT_EQ(pc->Pages(0)->BoundsRect(), Rect(0, 0, 300, 200));
+}
+
 TEST_F(PageControlTest, HiddenTabsAreSkippedAndNotCounted) {
     pc->Pages(1)->SetTabVisible(false);
     EXPECT_EQ(pc->TabCount(), 3);
