@@ -13,7 +13,7 @@ build=${BUILD_DIR:-$root/build}
 dir=${1:-$HOME/kzn-demo}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
-targets=(kzhost kzappserver)
+targets=(kzhost kzappserver gen_glyphs)
 cmake --build "$build" --target help | grep -q '^CNTQ08C:' && targets+=(CNTQ08C) || targets+=(TSTQ01C)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
@@ -21,7 +21,7 @@ plugin=$(find "$build" -name CNTQ08C.so -not -path '*/gen6/*' -print -quit)
 [[ -n $plugin ]] || plugin=$(find "$build" -name TSTQ01C.so -print -quit)
 
 bash "$root/scripts/demo-install.sh" --kzappserver "$build/server/app/kzappserver" \
-  --plugin "$plugin" "$dir"
+  --gen-glyphs "$build/tools/gen_glyphs/gen_glyphs" --plugin "$plugin" "$dir"
 
 export KZN_REGISTRY="$dir/registry.ini"
 host=("$build/host/kzhost" --install "$dir" --user DS --company KZN)
