@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "platform/rtl/sysutils.h"
@@ -56,6 +57,8 @@ int64_t RowsTouched(const PGresult* r) {
 }
 
 const int kReadOnlyViolation = PgErrorCode("25006");
+// Rows a server-side cursor hands over at a time.
+constexpr int kPgBatchRows = 1000;
 
 }  // namespace
 
@@ -121,7 +124,11 @@ TPgResult TPgConnection::Execute(const std::string& sql, const std::vector<TDbPa
 }
 
 std::unique_ptr<IDbCursor> TPgConnection::Cursor(TPgResult result) {
-    PGresult* r = result.get();
+    std::vector<TDbColumn> columns = Describe(result.get());
+    return std::make_unique<TPgCursor>(std::move(result), std::move(columns));
+}
+
+std::vector<TDbColumn> TPgConnection::Describe(pg_result* r) {
     int n = PQnfields(r);
     std::vector<TDbColumn> columns(static_cast<size_t>(n));
     const TableFacts* source = nullptr;  // the one table read, null for none or several
@@ -150,7 +157,76 @@ std::unique_ptr<IDbCursor> TPgConnection::Cursor(TPgResult result) {
     if (several || !source || static_cast<int>(keysSeen.size()) != source->KeyCount)
         for (TDbColumn& c : columns)
             c.InKey = false;
-    return std::make_unique<TPgCursor>(std::move(result), std::move(columns));
+    return columns;
+}
+
+namespace {
+
+// Rows read from a server-side cursor a batch at a time; the cursor is closed with it.
+class TPgBatchCursor : public IDbCursor {
+  public:
+    using Fetch = std::function<TPgResult()>;
+    using Close = std::function<void()>;
+    TPgBatchCursor(TPgResult first, std::vector<TDbColumn> columns, Fetch fetch, Close close)
+        : columns_(std::move(columns)), fetch_(std::move(fetch)), close_(std::move(close)) {
+        Take(std::move(first));
+    }
+    ~TPgBatchCursor() override { close_(); }
+    const std::vector<TDbColumn>& Columns() const override { return columns_; }
+    bool Next() override {
+        while (!batch_->Next()) {
+            if (!more_) return false;
+            Take(fetch_());
+        }
+        return true;
+    }
+    Variant Value(int column) const override { return batch_->Value(column); }
+
+  private:
+    void Take(TPgResult result) {
+        more_ = PQntuples(result.get()) >= kPgBatchRows;
+        batch_ = std::make_unique<TPgCursor>(std::move(result), columns_);
+    }
+    std::vector<TDbColumn> columns_;
+    Fetch fetch_;
+    Close close_;
+    std::unique_ptr<TPgCursor> batch_;
+    bool more_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<IDbCursor> TPgConnection::OpenBatchedReadOnly(const std::string& sql,
+                                                              const std::vector<TDbParam>& params) {
+    std::string name = "kz_rows_" + std::to_string(++cursors_);
+    // The cursor is filled when its read-only transaction commits, so the query's own
+    // failures (a write it attempts among them) come from the commit.
+    Exec("BEGIN READ ONLY");
+    try {
+        Execute("DECLARE " + name + " NO SCROLL CURSOR WITH HOLD FOR " + sql, params, false);
+        Exec("COMMIT");
+    } catch (const EDBEngineError& e) {
+        if (InTransaction()) TPgResult(PQexec(conn_, "ROLLBACK"));
+        if (e.ErrorCount() > 0 && e.Errors[0].ErrorCode == kReadOnlyViolation)
+            DatabaseError("A read-only query may not change the database: " + e.Message());
+        throw;
+    } catch (...) {
+        if (InTransaction()) TPgResult(PQexec(conn_, "ROLLBACK"));
+        throw;
+    }
+    const std::string fetch = "FETCH FORWARD " + std::to_string(kPgBatchRows) + " FROM " + name;
+    TPgResult first;
+    try {
+        first = Exec(fetch);
+    } catch (...) {
+        TPgResult(PQexec(conn_, ("CLOSE " + name).c_str()));
+        throw;
+    }
+    std::vector<TDbColumn> columns = Describe(first.get());
+    pg_conn* conn = conn_;
+    return std::make_unique<TPgBatchCursor>(
+        std::move(first), std::move(columns), [this, fetch] { return Exec(fetch); },
+        [conn, name] { TPgResult(PQexec(conn, ("CLOSE " + name).c_str())); });
 }
 
 const TPgConnection::TableFacts& TPgConnection::Facts(unsigned table) {
@@ -183,6 +259,7 @@ std::unique_ptr<IDbCursor> TPgConnection::OpenReadOnlyQuery(const std::string& s
                                                             const std::vector<TDbParam>& params) {
     CheckReadOnlyQuery(sql, dialect_.Lexicon());
     bool outer = InTransaction();
+    if (!outer) return OpenBatchedReadOnly(sql, params);
     // The read-only query ends by rolling back to its savepoint: releasing it would leave the
     // rest of the transaction read-only too.
     if (outer) {

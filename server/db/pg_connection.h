@@ -64,11 +64,18 @@ class TPgConnection : public TSqlConnectionBase {
                               bool guarded);
     TPgResult Exec(const std::string& sql);
     std::unique_ptr<IDbCursor> Cursor(TPgResult result);
+    // The typed columns of a result, with keys where it reads one table by its whole key.
+    std::vector<TDbColumn> Describe(pg_result* result);
+    // A client query outside a transaction: read through a server-side cursor in batches, so
+    // that a large result never sits whole in this process.
+    std::unique_ptr<IDbCursor> OpenBatchedReadOnly(const std::string& sql,
+                                                   const std::vector<TDbParam>& params);
     const TableFacts& Facts(unsigned table);
 
     pg_conn* conn_ = nullptr;
     TSqlDialect dialect_{TSqlEngine::PostgreSql};
     std::map<unsigned, TableFacts> facts_;
+    int cursors_ = 0;  // numbers the server-side cursors
 };
 
 }  // namespace kz

@@ -126,6 +126,47 @@ TEST_P(ReadOnlyQueryTest, RunsSelects) {
     ExpectUnchanged();
 }
 
+// A result larger than what the engine hands over at once is read whole and in order, the
+// connection serves other statements while a result is half read, and a result dropped half
+// read leaves nothing behind.
+TEST_P(ReadOnlyQueryTest, LargeResultsAreReadInStepsBesideOtherWork) {
+    const std::string many =
+        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 2500) "
+        "SELECT I FROM N ORDER BY I";
+    std::unique_ptr<IDbCursor> c = Db->OpenReadOnlyQuery(many, {});
+    int64_t expected = 0;
+    while (c->Next()) {
+        ++expected;
+        ASSERT_EQ(c->Value(0).AsInt64(), expected);
+        if (expected == 1500) EXPECT_EQ(Db->CountRows("ITEMS"), 3);  // mid-way
+    }
+    EXPECT_EQ(expected, 2500);
+    EXPECT_FALSE(c->Next());
+    for (int round = 0; round < 3; ++round) {
+        std::unique_ptr<IDbCursor> half = Db->OpenReadOnlyQuery(many, {});
+        for (int i = 0; i < 1200; ++i)
+            ASSERT_TRUE(half->Next());
+    }
+    Db->StartTransaction();
+    Db->ExecSQL("INSERT INTO LINES (DOC, LINE) VALUES ('H', 1)", {});
+    Db->Commit();
+    EXPECT_EQ(Db->CountRows("LINES"), 1);
+    // A failure partway through the rows reaches the reader (SQLite divides by zero into Null).
+    if (IsPostgreSql())
+        EXPECT_THROW(
+            {
+                std::unique_ptr<IDbCursor> bad = Db->OpenReadOnlyQuery(
+                    "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < "
+                    "2500) "
+                    "SELECT CAST(10 / (2000 - I) AS INTEGER) FROM N",
+                    {});
+                while (bad->Next())
+                    bad->Value(0);
+            },
+            EDBEngineError);
+    ExpectUnchanged();
+}
+
 // Statements the text cannot show to be writes are stopped by the engine's read-only mode.
 TEST_P(ReadOnlyQueryTest, TheEngineRefusesWritesTheTextDoesNotShow) {
     if (!IsPostgreSql()) GTEST_SKIP() << "every SQLite write shows in its text";
