@@ -9,6 +9,10 @@
 
 namespace kz {
 
+// A display text through the GB/BIG5 code tables: kind 1 from BIG5 to GB (simplified), kind 2
+// from GB to BIG5 (traditional); other kinds leave it as it is.
+std::string ConvertDisplayText(int kind, const std::string& text);
+
 class IBrokersOwner {
   public:
     virtual ~IBrokersOwner() = default;
@@ -34,10 +38,10 @@ class IBrokersOwner {
     // State 2: the value the lookup returned, held by the form.
     virtual Variant StoredLookupAnswer() const = 0;
 
-    // Converts a display text with the given conversion kind (1 BIG5 to GB, 2 GB to BIG5).
+    // Converts a display text with the given conversion kind (1 BIG5 to GB, 2 GB to BIG5);
+    // by default through the installed GB/BIG5 code tables.
     virtual std::string ConvertForDisplay(int kind, const std::string& text) const {
-        (void)kind;
-        return text;
+        return ConvertDisplayText(kind, text);
     }
     // Runs after every message the broker has shown.
     virtual void AfterMessageShown() {}

@@ -1,6 +1,8 @@
 // Helpers for the answers of automation services.
 #include "framework/data/brokers_support.h"
 
+#include "framework/data/brokers_owner.h"
+#include "framework/data/libstrs.h"
 #include "platform/rtl/automation.h"
 
 namespace kz::brokers {
@@ -61,3 +63,14 @@ bool TwoRowColumns(const Variant& v, std::vector<std::pair<std::string, std::str
 }
 
 }  // namespace kz::brokers
+
+namespace kz {
+
+std::string ConvertDisplayText(int kind, const std::string& text) {
+    // The tables work on the legacy bytes: the text goes to them and comes back as Unicode.
+    if (kind == 1) return AnsiToWide(Big5ToGB(WideToAnsi(text, 950)), 936);
+    if (kind == 2) return AnsiToWide(GBToBig5(WideToAnsi(text, 936)), 950);
+    return text;
+}
+
+}  // namespace kz

@@ -385,6 +385,30 @@ TEST_F(BrokersTest, MessagesUnderOtherCodePagesAndConversions) {
     }
 }
 
+// Without a converter of its own the owner converts through the installed code tables: the
+// catalogue text and the button captions, not the arguments filled in afterwards.
+TEST_F(BrokersTest, MessagesConvertThroughTheCodeTables) {
+    TBrokers& b = Bind();
+    Owner().RealTables = true;
+    Owner().ConvertKind = 2;
+    ScriptedDialogs()->Clear();
+    b.ShowMessage("E", "000001", {Variant("品号")});
+    EXPECT_EQ(LastDialog().Text.rfind("品号不存在，請重新輸入! ", 0), 0u) << LastDialog().Text;
+    EXPECT_EQ(LastDialog().ButtonCaptions, std::vector<std::string>{"確定"});
+    struct Row {
+        int kind;
+        const char* from;
+        const char* to;
+    } rows[] = {
+        {2, "为众启", "為眾啟"},
+        {1, "為眾啟", "为众启"},
+        {2, "ADM 123", "ADM 123"},
+        {0, "为", "为"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(ConvertDisplayText(r.kind, r.from), r.to) << r.from;
+}
+
 TEST_F(BrokersTest, WarningAbandonsWhenNotAnsweredWithOK) {
     struct Row {
         const char* name;

@@ -40,8 +40,11 @@ class TBrokersTestOwner : public TComponent, public IBrokersOwner {
     uint8_t LookupCaptureState() const override { return CaptureState; }
     void StoreLookupRequest(const Variant& request) override { StoredRequest = request; }
     Variant StoredLookupAnswer() const override { return Answer; }
-    // A visible stand-in for the code tables: kind 1 marks "GB(...)", kind 2 "BIG5(...)".
+    // Through the real code tables when set; else a visible stand-in: kind 1 marks "GB(...)",
+    // kind 2 "BIG5(...)".
+    bool RealTables = false;
     std::string ConvertForDisplay(int kind, const std::string& text) const override {
+        if (RealTables) return IBrokersOwner::ConvertForDisplay(kind, text);
         return (kind == 2 ? "BIG5(" : "GB(") + text + ")";
     }
     void AfterMessageShown() override { ++MessagesShown; }
