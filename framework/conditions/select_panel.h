@@ -174,8 +174,8 @@ class TSelectPanel : public TCustomGroupBox {
     // The focus entering the panel from outside: OnEnter, once for all its children.
     void DoEnter() override;
     // The exit check: trims the bounds unless the mask starts with "!", swaps a reversed range
-    // as ValueType says, then OnExit. It runs when the focus has left the panel: a child that
-    // loses the focus posts a look at where it went, so moves between the children are no exit.
+    // as ValueType says, then OnExit. The form runs it when the focus leaves the panel; moves
+    // between the panel's own children are no exit.
     void DoExit() override;
     // Lays the children out for the current mode and size.
     void Arrange();
