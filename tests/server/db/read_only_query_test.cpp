@@ -138,7 +138,9 @@ TEST_P(ReadOnlyQueryTest, LargeResultsAreReadInStepsBesideOtherWork) {
     while (c->Next()) {
         ++expected;
         ASSERT_EQ(c->Value(0).AsInt64(), expected);
-        if (expected == 1500) EXPECT_EQ(Db->CountRows("ITEMS"), 3);  // mid-way
+        if (expected == 1500) {
+            EXPECT_EQ(Db->CountRows("ITEMS"), 3);  // mid-way
+        }
     }
     EXPECT_EQ(expected, 2500);
     EXPECT_FALSE(c->Next());
@@ -152,18 +154,17 @@ TEST_P(ReadOnlyQueryTest, LargeResultsAreReadInStepsBesideOtherWork) {
     Db->Commit();
     EXPECT_EQ(Db->CountRows("LINES"), 1);
     // A failure partway through the rows reaches the reader (SQLite divides by zero into Null).
-    if (IsPostgreSql())
-        EXPECT_THROW(
-            {
-                std::unique_ptr<IDbCursor> bad = Db->OpenReadOnlyQuery(
-                    "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < "
-                    "2500) "
-                    "SELECT CAST(10 / (2000 - I) AS INTEGER) FROM N",
-                    {});
-                while (bad->Next())
-                    bad->Value(0);
-            },
-            EDBEngineError);
+    if (IsPostgreSql()) {
+        auto readAll = [&] {
+            std::unique_ptr<IDbCursor> bad = Db->OpenReadOnlyQuery(
+                "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 2500) "
+                "SELECT CAST(10 / (2000 - I) AS INTEGER) FROM N",
+                {});
+            while (bad->Next())
+                bad->Value(0);
+        };
+        EXPECT_THROW(readAll(), EDBEngineError);
+    }
     ExpectUnchanged();
 }
 
