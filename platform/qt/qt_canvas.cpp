@@ -18,11 +18,9 @@ void TQtCanvas::Paint(const TCanvas& canvas) {
                 break;
             case TCanvas::Op::Kind::TextOut: {
                 p.setPen(ToQColor(op.color));
-                // TextRect clips to its rectangle; TextOut's rectangle is only the model's
-                // estimate of the text's extent, so it does not clip.
-                bool clipped = op.rect.Width() != canvas.TextWidth(op.text);
+                p.setFont(op.font ? ToQFont(*op.font) : font);
                 QString text = ToQString(op.text);
-                if (clipped) {
+                if (op.clip) {
                     p.save();
                     p.setClipRect(r);
                     p.drawText(QRect(r.left(), r.top(), 1 << 16, r.height()),

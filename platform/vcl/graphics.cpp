@@ -276,25 +276,40 @@ TBitmap WidenGlyph(const TBitmap& glyph) {
 // ---- TCanvas -------------------------------------------------------------------------------
 
 void TCanvas::FillRect(const TRect& r) {
-    ops_.push_back({Op::Kind::FillRect, r, {}, BrushColor, nullptr});
+    ops_.push_back({Op::Kind::FillRect, r, {}, BrushColor, nullptr, nullptr, false});
 }
+
+namespace {
+
+std::shared_ptr<const TFont> FontSnapshot(const TFont& font) {
+    auto copy = std::make_shared<TFont>();
+    copy->Assign(&font);
+    return copy;
+}
+
+}  // namespace
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     ops_.push_back({Op::Kind::TextOut, Bounds(x, y, TextWidth(text), TextHeight(text)), text,
-                    Font.GetColor(), nullptr});
+                    Font.GetColor(), nullptr, FontSnapshot(Font), false});
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
     FillRect(r);
-    ops_.push_back(
-        {Op::Kind::TextOut, Rect(x, y, r.Right, r.Bottom), text, Font.GetColor(), nullptr});
+    ops_.push_back({Op::Kind::TextOut, Rect(x, y, r.Right, r.Bottom), text, Font.GetColor(),
+                    nullptr, FontSnapshot(Font), true});
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     auto copy = std::make_shared<TBitmap>();
     copy->Assign(&bitmap);
-    ops_.push_back(
-        {Op::Kind::Draw, Bounds(x, y, bitmap.Width(), bitmap.Height()), {}, clNone, copy});
+    ops_.push_back({Op::Kind::Draw,
+                    Bounds(x, y, bitmap.Width(), bitmap.Height()),
+                    {},
+                    clNone,
+                    copy,
+                    nullptr,
+                    false});
 }
 
 void TCanvas::MoveTo(int x, int y) {
@@ -302,7 +317,8 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
-    ops_.push_back({Op::Kind::Line, Rect(pen_.X, pen_.Y, x, y), {}, PenColor, nullptr});
+    ops_.push_back(
+        {Op::Kind::Line, Rect(pen_.X, pen_.Y, x, y), {}, PenColor, nullptr, nullptr, false});
     pen_ = {x, y};
 }
 

@@ -180,6 +180,10 @@ class TCanvas {
         TColor color = clNone;
         // The drawn bitmap (Draw only), so that a painting back end can show it.
         std::shared_ptr<const TBitmap> bitmap;
+        // The font a text was drawn in (TextOut only) and whether it is clipped to rect
+        // (TextRect); TextOut's rect is only the extent the text is expected to take.
+        std::shared_ptr<const TFont> font;
+        bool clip = false;
     };
     TFont Font;
     TColor BrushColor = clWhite;

@@ -791,3 +791,32 @@ TEST(Controls, PanelAlignsChildrenInsideBorderAndBevels) {
 
 }  // namespace
 }  // namespace kz
+
+namespace kz {
+namespace {
+
+// Each text a canvas records keeps the font it was drawn in, so that a painting back end draws
+// a bold heading and a plain line in their own fonts; only TextRect clips.
+TEST(Canvas, TextsKeepTheirFontAndClipping) {
+    TCanvas canvas;
+    canvas.Font.SetName("SimSun");
+    canvas.Font.SetSize(12);
+    canvas.TextOut(0, 0, "heading");
+    canvas.Font.SetSize(9);
+    canvas.Font.SetName("Tahoma");
+    canvas.TextRect(Rect(0, 20, 50, 40), 2, 22, "line");
+    canvas.Font.SetName("Arial");        // later changes do not reach what was drawn
+    ASSERT_EQ(canvas.Ops().size(), 3u);  // the text, the filled rectangle, the text
+    const TCanvas::Op& heading = canvas.Ops()[0];
+    const TCanvas::Op& line = canvas.Ops()[2];
+    ASSERT_TRUE(heading.font && line.font);
+    EXPECT_EQ(heading.font->GetName(), "SimSun");
+    EXPECT_EQ(heading.font->GetSize(), 12);
+    EXPECT_FALSE(heading.clip);
+    EXPECT_EQ(line.font->GetName(), "Tahoma");
+    EXPECT_EQ(line.font->GetSize(), 9);
+    EXPECT_TRUE(line.clip);
+}
+
+}  // namespace
+}  // namespace kz
