@@ -82,6 +82,10 @@ TPgConnection::~TPgConnection() {
     PQfinish(conn_);
 }
 
+bool TPgConnection::Lost() const {
+    return !conn_ || PQstatus(conn_) == CONNECTION_BAD;
+}
+
 TPgResult TPgConnection::Exec(const std::string& sql) {
     TPgResult r(PQexec(conn_, sql.c_str()));
     if (!r || !Succeeded(r.get())) RaisePgError(conn_, r.get(), "");

@@ -39,6 +39,7 @@ class TPgConnection : public TSqlConnectionBase {
     std::vector<std::string> TableNames() override;
     int64_t CountRows(const std::string& table) override;
     const TSqlDialect& Dialect() const override { return dialect_; }
+    bool Lost() const override;
     void SetReadOnly(bool readOnly) override;
     std::unique_ptr<IDbCursor> OpenReadOnlyQuery(const std::string& sql,
                                                  const std::vector<TDbParam>& params) override;

@@ -50,6 +50,9 @@ class IServerDatabase : public IDbConnection {
     // to refuse writes.
     virtual void SetReadOnly(bool readOnly) = 0;
     virtual bool ReadOnly() const = 0;
+    // True once the connection to the database is lost (the server went away or ended the
+    // session); nothing more can run on it and a new connection is needed.
+    virtual bool Lost() const { return false; }
     // Runs text that came from a client: one SELECT (or WITH ... SELECT) statement and nothing
     // else, checked on the text (EDatabaseError) and enforced by the engine as well. The
     // text is run as given; client text goes through Dialect().Adapt first.

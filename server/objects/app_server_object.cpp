@@ -64,6 +64,13 @@ TAppServerObject::State::State(TServerSession::Opener opener)
         "ORDER BY NCONDITION";
     ConSave->KeyFields = "NCONDITION;CREATOR;PROGRAMME";
 
+    Session.SetBeforeReconnect([this] {
+        for (TProvider* p : {Main, Color, ConSave}) {
+            p->Reset();
+            p->Connection = nullptr;
+        }
+        ClientQueries.reset();
+    });
     Main->OnDataRequest = TDataRequestEvent::Function([this](TObject*, const Variant& input) {
         std::vector<Variant> a = ArgArray(input);
         MainCondition = a.size() > 0 ? ClientClause(a[0]) : std::string();
@@ -87,9 +94,11 @@ TProvider* TAppServerObject::State::Provider(const std::string& name) {
     TComponent* c = Module->FindComponent(name);
     auto* p = dynamic_cast<TProvider*>(c);
     if (!p) throw Exception("Provider '" + name + "' not found");
-    if (!ClientQueries) ClientQueries = std::make_unique<TClientQueryConnection>(Session.Db());
+    // First the database (a lost connection is replaced here, letting go of the old cursors).
+    IServerDatabase& db = Session.Db();
+    if (!ClientQueries) ClientQueries = std::make_unique<TClientQueryConnection>(db);
     // Main and colour queries carry client conditions; the scheme query is our own.
-    p->Connection = p == ConSave ? static_cast<IDbConnection*>(&Session.Db())
+    p->Connection = p == ConSave ? static_cast<IDbConnection*>(&db)
                                  : static_cast<IDbConnection*>(ClientQueries.get());
     return p;
 }

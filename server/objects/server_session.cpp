@@ -25,6 +25,12 @@ TServerSession::~TServerSession() {
 }
 
 IServerDatabase& TServerSession::Db() {
+    // A connection the database has dropped (restarted, ended the session) is replaced; what
+    // it had open is gone with it, as after a rollback.
+    if (db_ && db_->Lost()) {
+        if (beforeReconnect_) beforeReconnect_();
+        db_.reset();
+    }
     if (!db_) db_ = opener_();
     return *db_;
 }

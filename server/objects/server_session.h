@@ -41,6 +41,11 @@ class TServerSession {
     ~TServerSession();
 
     IServerDatabase& Db();
+    // Runs before a lost connection is replaced, so that what reads from it (open cursors) is
+    // let go first.
+    void SetBeforeReconnect(std::function<void()> handler) {
+        beforeReconnect_ = std::move(handler);
+    }
     // A further, independent connection to the same database (parallel work).
     std::unique_ptr<IServerDatabase> OpenAnother();
 
@@ -65,6 +70,7 @@ class TServerSession {
   private:
     void LoadServerValues();
     Opener opener_;
+    std::function<void()> beforeReconnect_;
     std::unique_ptr<IServerDatabase> db_;
     TLogon logon_;
     bool loggedOn_ = false;

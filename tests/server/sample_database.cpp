@@ -62,7 +62,8 @@ std::unique_ptr<SampleDatabase> SampleDatabase::Create(const std::string& backen
     }
     db->schema_ = "kzt_" + tag;
     OpenDatabase(pg)->ExecSQL("CREATE SCHEMA " + db->schema_, {});
-    db->url_ = std::string(pg) + " options='-csearch_path=" + db->schema_ + "'";
+    db->url_ = std::string(pg) + " application_name=" + db->schema_ +
+               " options='-csearch_path=" + db->schema_ + "'";
     LoadSampleDatabase(db->url_);
     return db;
 }

@@ -27,6 +27,8 @@ class SampleDatabase {
 
     const std::string& Url() const { return url_; }
     const std::string& Backend() const { return backend_; }
+    // PostgreSQL: the schema, also the application name of every connection to this copy.
+    const std::string& Schema() const { return schema_; }
     std::unique_ptr<IServerDatabase> Open() const;
 
   private:

@@ -199,6 +199,29 @@ TEST_P(AppServerObjectTest, SchemeListRefusesChanges) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KZCONDITION WHERE NCONDITION='direct'"), 0);
 }
 
+// A database connection that the server ends is replaced on the next call: one call fails,
+// the ones after it work, and the main table opens again.
+TEST_P(AppServerObjectTest, ALostDatabaseConnectionIsReplaced) {
+    if (db_->Backend() != "postgresql") GTEST_SKIP() << "an embedded database is never lost";
+    ASSERT_EQ(Connect(), 0);
+    auto cds = DataSet("pvdMain");
+    cds->Open();
+    int rows = cds->RecordCount();
+    cds->Close();
+    db_->Open()->OpenQuery(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+        "WHERE application_name = ? AND pid <> pg_backend_pid()",
+        {{"", Variant(db_->Schema())}});
+    try {
+        server_.Call("GetRecCount");
+    } catch (const Exception&) {
+        // the call that finds the connection gone
+    }
+    EXPECT_EQ(server_.Call("GetRecCount").AsInteger(), rows);
+    cds->Open();
+    EXPECT_EQ(cds->RecordCount(), rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AppServerObjectTest, ::testing::ValuesIn(ServerBackends()),
                          BackendName);
 
