@@ -7,6 +7,7 @@
 #include <QStyleOptionToolButton>
 
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_painted_peer.h"
 #include "platform/qt/qt_peers.h"
 #include "platform/qt/qt_widgets.h"
 
@@ -160,22 +161,14 @@ class TRadioButtonPeer : public TQtPeer {
 
 // A speed button paints itself from the model's state: up, disabled, pressed and held down
 // take the glyph's cells when it has them. The model's mouse path presses and clicks it.
-class TSpeedButtonPeer : public TQtPeer {
+class TSpeedButtonPeer : public TPaintedPeer {
   public:
-    explicit TSpeedButtonPeer(TSpeedButton* button) : TQtPeer(button), button_(button) {
-        widget_ = new TQtHookWidget();
+    explicit TSpeedButtonPeer(TSpeedButton* button) : TPaintedPeer(button), button_(button) {
         widget_->setAttribute(Qt::WA_Hover);
-        widget_->OnPaint = [this](QPainter& p) { Paint(p); };
-        SetWidget(widget_);
     }
 
   protected:
     bool FillsBackground() const override { return !button_->Transparent(); }
-
-    void Apply(std::string_view name) override {
-        TQtPeer::Apply(name);
-        widget_->update();
-    }
 
   private:
     int Cell() const {
@@ -186,7 +179,7 @@ class TSpeedButtonPeer : public TQtPeer {
         return 0;
     }
 
-    void Paint(QPainter& p) {
+    void Paint(QPainter& p) override {
         bool sunken = button_->Pressed() || button_->Down();
         QStyleOptionToolButton option;
         option.initFrom(widget_);
@@ -248,7 +241,6 @@ class TSpeedButtonPeer : public TQtPeer {
     }
 
     TSpeedButton* button_;
-    TQtHookWidget* widget_;
 };
 
 }  // namespace

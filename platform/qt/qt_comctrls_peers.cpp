@@ -7,6 +7,7 @@
 
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_painted_peer.h"
 #include "platform/qt/qt_peers.h"
 #include "platform/qt/qt_widgets.h"
 
@@ -16,24 +17,16 @@ namespace {
 
 constexpr int kArrowWidth = 14;  // the drop-down arrow the model adds to a button's width
 
-class TStatusBarPeer : public TQtPeer {
+class TStatusBarPeer : public TPaintedPeer {
   public:
-    explicit TStatusBarPeer(TStatusBar* bar) : TQtPeer(bar), bar_(bar) {
-        widget_ = new TQtHookWidget();
-        widget_->OnPaint = [this](QPainter& p) { Paint(p); };
-        SetWidget(widget_);
-    }
+    explicit TStatusBarPeer(TStatusBar* bar) : TPaintedPeer(bar), bar_(bar) {}
 
   protected:
     bool FillsBackground() const override { return true; }
     bool ClicksOnRelease() const override { return true; }
-    void Apply(std::string_view name) override {
-        TQtPeer::Apply(name);
-        widget_->update();
-    }
 
   private:
-    void Paint(QPainter& p) {
+    void Paint(QPainter& p) override {
         // Texts and owner-drawn panels: the model's Paint onto its canvas, on the bar's colour.
         TQtCanvas canvas(&p);
         canvas.Draw(*bar_->Canvas(), [this] {
@@ -51,7 +44,6 @@ class TStatusBarPeer : public TQtPeer {
     }
 
     TStatusBar* bar_;
-    TQtHookWidget* widget_;
 };
 
 class TToolBarPeer : public TQtPeer {
@@ -83,21 +75,13 @@ class TToolBarPeer : public TQtPeer {
     TQtHookWidget* widget_;
 };
 
-class TToolButtonPeer : public TQtPeer {
+class TToolButtonPeer : public TPaintedPeer {
   public:
-    explicit TToolButtonPeer(TToolButton* button) : TQtPeer(button), button_(button) {
-        widget_ = new TQtHookWidget();
+    explicit TToolButtonPeer(TToolButton* button) : TPaintedPeer(button), button_(button) {
         widget_->setAttribute(Qt::WA_Hover);
-        widget_->OnPaint = [this](QPainter& p) { Paint(p); };
-        SetWidget(widget_);
     }
 
   protected:
-    void Apply(std::string_view name) override {
-        TQtPeer::Apply(name);
-        widget_->update();
-    }
-
     bool MousePress(QWidget*, QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton || !button_->Enabled()) return false;
         if (OnArrow(event->position().toPoint())) {
@@ -124,7 +108,7 @@ class TToolButtonPeer : public TQtPeer {
         return button_->Style() == tbsDropDown && at.x() >= widget_->width() - kArrowWidth;
     }
 
-    void Paint(QPainter& p) {
+    void Paint(QPainter& p) override {
         TToolBar* bar = button_->ToolBar();
         const QPalette& palette = widget_->palette();
         if (button_->IsSeparator()) {
@@ -165,7 +149,6 @@ class TToolButtonPeer : public TQtPeer {
     }
 
     TToolButton* button_;
-    TQtHookWidget* widget_;
     bool pressed_ = false;
 };
 

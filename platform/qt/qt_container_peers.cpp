@@ -8,6 +8,7 @@
 
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_painted_peer.h"
 #include "platform/qt/qt_peers.h"
 #include "platform/qt/qt_widgets.h"
 
@@ -28,24 +29,16 @@ Qt::Alignment HorizontalAlignment(TAlignment alignment) {
 }
 
 // A panel draws its border, its bevels and its caption; its children sit on it.
-class TPanelPeer : public TQtPeer {
+class TPanelPeer : public TPaintedPeer {
   public:
-    explicit TPanelPeer(TCustomPanel* panel) : TQtPeer(panel), panel_(panel) {
-        widget_ = new TQtHookWidget();
-        widget_->OnPaint = [this](QPainter& p) { Paint(p); };
-        SetWidget(widget_);
-    }
+    explicit TPanelPeer(TCustomPanel* panel) : TPaintedPeer(panel), panel_(panel) {}
 
   protected:
     bool FillsBackground() const override { return true; }
     bool ClicksOnRelease() const override { return true; }
-    void Apply(std::string_view name) override {
-        TQtPeer::Apply(name);
-        widget_->update();
-    }
 
   private:
-    void Paint(QPainter& p) {
+    void Paint(QPainter& p) override {
         QRect r = widget_->rect();
         const QPalette& palette = widget_->palette();
         if (panel_->BorderStyle() == bsSingle) {
@@ -73,7 +66,6 @@ class TPanelPeer : public TQtPeer {
     }
 
     TCustomPanel* panel_;
-    TQtHookWidget* widget_;
 };
 
 class TGroupBoxPeer : public TQtPeer {

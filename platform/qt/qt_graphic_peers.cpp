@@ -4,6 +4,7 @@
 #include <qdrawutil.h>
 
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_painted_peer.h"
 #include "platform/qt/qt_peers.h"
 #include "platform/qt/qt_widgets.h"
 
@@ -11,31 +12,22 @@ namespace kz {
 
 namespace {
 
-class TPaintedPeer : public TQtPeer {
+// Graphic controls: painted, clicked on release, their text in the palette's colour.
+class TGraphicPaintedPeer : public TPaintedPeer {
   public:
-    explicit TPaintedPeer(TControl* control) : TQtPeer(control) {
-        widget_ = new TQtHookWidget();
-        widget_->OnPaint = [this](QPainter& p) { Paint(p); };
-        SetWidget(widget_);
-    }
+    using TPaintedPeer::TPaintedPeer;
 
   protected:
-    virtual void Paint(QPainter& p) = 0;
     bool ClicksOnRelease() const override { return true; }
-    void Apply(std::string_view name) override {
-        TQtPeer::Apply(name);
-        widget_->update();
-    }
     QColor TextColor() const {
         return widget_->palette().color(
             Control()->Enabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
     }
-    TQtHookWidget* widget_;
 };
 
-class TLabelPeer : public TPaintedPeer {
+class TLabelPeer : public TGraphicPaintedPeer {
   public:
-    explicit TLabelPeer(TLabel* label) : TPaintedPeer(label), label_(label) {}
+    explicit TLabelPeer(TLabel* label) : TGraphicPaintedPeer(label), label_(label) {}
 
   protected:
     bool FillsBackground() const override { return !label_->Transparent(); }
@@ -57,9 +49,9 @@ class TLabelPeer : public TPaintedPeer {
     TLabel* label_;
 };
 
-class TBevelPeer : public TPaintedPeer {
+class TBevelPeer : public TGraphicPaintedPeer {
   public:
-    explicit TBevelPeer(TBevel* bevel) : TPaintedPeer(bevel), bevel_(bevel) {
+    explicit TBevelPeer(TBevel* bevel) : TGraphicPaintedPeer(bevel), bevel_(bevel) {
         widget_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -98,9 +90,9 @@ class TBevelPeer : public TPaintedPeer {
     TBevel* bevel_;
 };
 
-class TGaugePeer : public TPaintedPeer {
+class TGaugePeer : public TGraphicPaintedPeer {
   public:
-    explicit TGaugePeer(TGauge* gauge) : TPaintedPeer(gauge), gauge_(gauge) {}
+    explicit TGaugePeer(TGauge* gauge) : TGraphicPaintedPeer(gauge), gauge_(gauge) {}
 
   protected:
     void Paint(QPainter& p) override {
@@ -139,9 +131,9 @@ class TGaugePeer : public TPaintedPeer {
 };
 
 // A graphic control of no known kind shows its colour.
-class TGraphicPeer : public TPaintedPeer {
+class TGraphicPeer : public TGraphicPaintedPeer {
   public:
-    explicit TGraphicPeer(TControl* control) : TPaintedPeer(control) {}
+    explicit TGraphicPeer(TControl* control) : TGraphicPaintedPeer(control) {}
 
   protected:
     void Paint(QPainter&) override {}
