@@ -135,9 +135,7 @@ std::unique_ptr<IDbCursor> TPgConnection::Cursor(TPgResult result) {
 std::vector<TDbColumn> TPgConnection::Describe(pg_result* r) {
     int n = PQnfields(r);
     std::vector<TDbColumn> columns(static_cast<size_t>(n));
-    const TableFacts* source = nullptr;  // the one table read, null for none or several
-    bool several = false;
-    std::set<int> keysSeen;
+    TResultKeys keys;
     for (int i = 0; i < n; ++i) {
         TDbColumn& c = columns[static_cast<size_t>(i)];
         c.Name = Unfold(PQfname(r, i));
@@ -148,19 +146,14 @@ std::vector<TDbColumn> TPgConnection::Describe(pg_result* r) {
             continue;
         }
         const TableFacts& facts = Facts(table);
-        several = several || (source && source != &facts);
-        source = &facts;
+        keys.ReadFrom(&facts, facts.KeyCount);
         auto it = facts.Columns.find(PQftablecol(r, i));
         if (it == facts.Columns.end()) continue;
         c.Required = it->second.Required;
         c.InKey = it->second.InKey;
-        // The same key column twice means the table is read twice (a self-join).
-        if (c.InKey && !keysSeen.insert(it->first).second) several = true;
+        if (c.InKey) keys.KeyColumn(std::to_string(it->first));
     }
-    // Keys mean something only when they find one row of the one table the query reads.
-    if (several || !source || static_cast<int>(keysSeen.size()) != source->KeyCount)
-        for (TDbColumn& c : columns)
-            c.InKey = false;
+    keys.Settle(columns);
     return columns;
 }
 

@@ -138,9 +138,7 @@ int64_t TSqliteConnection::Run(sqlite3_stmt* stmt) {
 std::vector<TDbColumn> TSqliteConnection::Describe(sqlite3_stmt* stmt, bool hasRow) {
     int n = sqlite3_column_count(stmt);
     std::vector<TDbColumn> columns(static_cast<size_t>(n));
-    const TableFacts* source = nullptr;  // the one table read, null for none or several
-    bool several = false;
-    std::set<std::string> keysSeen;
+    TResultKeys keys;
     for (int i = 0; i < n; ++i) {
         TDbColumn& c = columns[static_cast<size_t>(i)];
         c.Name = sqlite3_column_name(stmt, i);
@@ -155,19 +153,14 @@ std::vector<TDbColumn> TSqliteConnection::Describe(sqlite3_stmt* stmt, bool hasR
             continue;
         }
         const TableFacts& facts = Facts(sqlite3_column_database_name(stmt, i), table);
-        several = several || (source && source != &facts);
-        source = &facts;
+        keys.ReadFrom(&facts, facts.KeyCount);
         auto it = facts.Columns.find(UpperCase(sqlite3_column_origin_name(stmt, i)));
         if (it == facts.Columns.end()) continue;
         c.Required = it->second.Required;
         c.InKey = it->second.InKey;
-        // The same key column twice means the table is read twice (a self-join).
-        if (c.InKey && !keysSeen.insert(it->first).second) several = true;
+        if (c.InKey) keys.KeyColumn(it->first);
     }
-    // Keys mean something only when they find one row of the one table the query reads.
-    if (several || !source || static_cast<int>(keysSeen.size()) != source->KeyCount)
-        for (TDbColumn& c : columns)
-            c.InKey = false;
+    keys.Settle(columns);
     return columns;
 }
 

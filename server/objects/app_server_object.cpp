@@ -1,5 +1,6 @@
 // The program's application server object: logon, server values, main table and colours.
 #include "server/objects/app_server_object.h"
+#include "server/db/sql_text.h"
 
 #include <cctype>
 
@@ -18,7 +19,7 @@ bool TextIsTrue(const std::string& s) {
 
 // A condition or order a client sends: "All" means none.
 std::string ClientClause(const Variant& v) {
-    std::string s = Trim(ArgText(v));
+    std::string s = Trim(VarToStr(v));
     return SameText(s, "All") ? std::string() : s;
 }
 
@@ -108,7 +109,7 @@ std::string TAppServerObject::State::MainSql(const std::string& condition,
     std::string table = Session.ServerValue("M11_TABLE");
     std::string sql = WithoutTrailingSemicolons(Session.ServerValue("M11_SELECT"));
     if (sql.empty()) {
-        if (!IsIdentifier(table)) throw Exception("The program has no main table");
+        if (!IsSqlIdentifier(table)) throw Exception("The program has no main table");
         sql = "SELECT * FROM " + table;
     }
     if (!condition.empty())
@@ -123,7 +124,7 @@ void TAppServerObject::State::ConfigureMain() {
     std::string order = MainOrder.empty() ? StringReplaceAll(keys, ";", ",") : MainOrder;
     std::string limit = TopRow > 0 ? " LIMIT " + IntToStr(TopRow) : std::string();
     Main->CommandText = MainSql(MainCondition, order) + limit;
-    Main->TableName = IsIdentifier(table) ? table : std::string();
+    Main->TableName = IsSqlIdentifier(table) ? table : std::string();
     Main->KeyFields = keys;
     Main->Reset();
     std::string colorOrder = ColorOrder.empty() ? StringReplaceAll(keys, ";", ",") : ColorOrder;
@@ -155,12 +156,12 @@ void TAppServerObject::RegisterMembers() {
         std::vector<Variant> items = ArgArray(a[0]);
         if (items.size() < 4) return Variant(static_cast<int32_t>(crBadRequest));
         TLogon logon;
-        logon.ProgramID = ArgText(items[0]);
-        logon.UserID = ArgText(items[1]);
-        logon.CompanyID = ArgText(items[2]);
-        logon.CompanyDB = ArgText(items[3]);
-        logon.ConnectFlag = items.size() > 4 && TextIsTrue(ArgText(items[4]));
-        logon.ProgramFlagY = items.size() > 5 && TextIsTrue(ArgText(items[5]));
+        logon.ProgramID = VarToStr(items[0]);
+        logon.UserID = VarToStr(items[1]);
+        logon.CompanyID = VarToStr(items[2]);
+        logon.CompanyDB = VarToStr(items[3]);
+        logon.ConnectFlag = items.size() > 4 && TextIsTrue(VarToStr(items[4]));
+        logon.ProgramFlagY = items.size() > 5 && TextIsTrue(VarToStr(items[5]));
         TConnectResult r = s.Session.Connect(logon);
         if (r == crOk) {
             s.MainCondition.clear();
@@ -178,7 +179,7 @@ void TAppServerObject::RegisterMembers() {
                    [&s](std::vector<Variant>&) { return Variant(s.Session.ServerValues()); });
     RegisterMethod("WhatIs", [&s](std::vector<Variant>& a) {
         RequireArgs("WhatIs", a, 1);
-        std::string what = UpperCase(Trim(ArgText(a[0])));
+        std::string what = UpperCase(Trim(VarToStr(a[0])));
         // Both back ends join texts with "||" and limit rows with LIMIT: dialect 1.
         if (what == "SQLTYPE") return Variant(static_cast<uint8_t>(1));
         if (what == "TODAY") return Variant(ServerToday());
@@ -207,8 +208,8 @@ void TAppServerObject::RegisterMembers() {
         Variant v = s.Session.Value(
             "SELECT CONTENT FROM KZUSERDEF WHERE COMPANY=? AND USER_ID='*' AND PROGRAMME=? AND "
             "SECTION='FORMAT'",
-            {{"", Variant(Trim(ArgText(a[0])))}, {"", Variant(UpperCase(Trim(ArgText(a[1]))))}});
-        return Variant(ArgText(v));
+            {{"", Variant(Trim(VarToStr(a[0])))}, {"", Variant(UpperCase(Trim(VarToStr(a[1]))))}});
+        return Variant(VarToStr(v));
     });
     // No base-data restrictions are kept: every record may be seen.
     RegisterMethod("GetBaseLimitedRecs", [&s](std::vector<Variant>&) {

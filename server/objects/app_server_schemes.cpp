@@ -20,9 +20,9 @@ struct TSchemeKey {
 std::string ReadKey(TServerSession& session, const Variant& v, TSchemeKey& key) {
     std::vector<Variant> a = ArgArray(v);
     if (a.size() < 3) return "The scheme key needs a name, a user and a program";
-    key.Name = Trim(ArgText(a[0]));
-    key.User = Trim(ArgText(a[1]));
-    key.Program = UpperCase(Trim(ArgText(a[2])));
+    key.Name = Trim(VarToStr(a[0]));
+    key.User = Trim(VarToStr(a[1]));
+    key.Program = UpperCase(Trim(VarToStr(a[2])));
     if (!SameText(key.User, session.Logon().UserID))
         return "Schemes of another user cannot be changed";
     if (key.Name.empty()) return "The scheme name is empty";
@@ -75,9 +75,9 @@ void TAppServerObject::RegisterSchemeMembers() {
         RequireArgs("LoadTable", a, 1);
         st.Session.RequireLogon();
         std::vector<Variant> k = ArgArray(a[0]);
-        std::string user = k.size() > 0 ? Trim(ArgText(k[0])) : st.Session.Logon().UserID;
+        std::string user = k.size() > 0 ? Trim(VarToStr(k[0])) : st.Session.Logon().UserID;
         std::string program =
-            k.size() > 1 ? UpperCase(Trim(ArgText(k[1]))) : st.Session.Logon().ProgramID;
+            k.size() > 1 ? UpperCase(Trim(VarToStr(k[1]))) : st.Session.Logon().ProgramID;
         if (!SameText(user, st.Session.Logon().UserID))
             return Variant(std::string("Schemes of another user cannot be read"));
         st.ConSave->Params = {{"CREATOR", Variant(user)}, {"PROGRAMME", Variant(program)}};
@@ -92,8 +92,8 @@ void TAppServerObject::RegisterSchemeMembers() {
         TSchemeKey key;
         std::string error = ReadKey(st.Session, VarArrayOf({v[0], v[1], v[3]}), key);
         if (!error.empty()) return Variant(error);
-        std::string date = DateOfText(ArgText(v[2]));
-        std::string text = ArgText(v[4]);
+        std::string date = DateOfText(VarToStr(v[2]));
+        std::string text = VarToStr(v[4]);
         int page = v[5].IsEmptyOrNull() ? 0 : v[5].AsInteger();
         bool replace = !v[6].IsEmptyOrNull() && v[6].AsBoolean();
         return Variant(Guarded(st.Session, [&]() -> std::string {

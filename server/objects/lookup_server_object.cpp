@@ -1,5 +1,6 @@
 // Lookup rows by table and window code.
 #include "server/objects/lookup_server_object.h"
+#include "server/db/sql_text.h"
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -42,12 +43,12 @@ TLookupData LookupData(TServerSession& session, const std::string& table, const 
         {{"", Variant(UpperCase(Trim(table)))}, {"", Variant(Trim(window))}});
     if (def.empty()) throw Exception("No lookup window '" + window + "' for table '" + table + "'");
     TLookupData out;
-    out.Title = ArgText(def[0][0]);
-    std::string sql = Trim(ArgText(def[0][1]));
-    out.Columns = SplitTrimmed(ArgText(def[0][2]), ',');
-    out.Labels = SplitTrimmed(ArgText(def[0][3]), ';');
-    std::string key = Trim(ArgText(def[0][4]));
-    std::vector<std::string> paramColumns = SplitTrimmed(ArgText(def[0][5]), ',');
+    out.Title = VarToStr(def[0][0]);
+    std::string sql = Trim(VarToStr(def[0][1]));
+    out.Columns = SplitTrimmed(VarToStr(def[0][2]), ',');
+    out.Labels = SplitTrimmed(VarToStr(def[0][3]), ';');
+    std::string key = Trim(VarToStr(def[0][4]));
+    std::vector<std::string> paramColumns = SplitTrimmed(VarToStr(def[0][5]), ',');
     for (size_t i = 0; i < out.Columns.size(); ++i)
         if (SameText(out.Columns[i], key)) out.KeyColumn = static_cast<int>(i);
 
@@ -57,7 +58,7 @@ TLookupData LookupData(TServerSession& session, const std::string& table, const 
     for (size_t i = 0; i < n; ++i) {
         std::string value = Trim(params[i]);
         if (value.empty()) continue;
-        if (!IsIdentifier(paramColumns[i]))
+        if (!IsSqlIdentifier(paramColumns[i]))
             throw Exception("Lookup '" + window + "': bad parameter column '" + paramColumns[i] +
                             "'");
         where += where.empty() ? " WHERE " : " AND ";
@@ -70,7 +71,7 @@ TLookupData LookupData(TServerSession& session, const std::string& table, const 
         }
     }
     std::string order = out.Columns.empty() ? std::string() : " ORDER BY " + key;
-    if (!IsIdentifier(key)) order.clear();
+    if (!IsSqlIdentifier(key)) order.clear();
     IServerDatabase& db = session.Db();
     std::unique_ptr<IDbCursor> c = db.OpenReadOnlyQuery(
         db.Dialect().Adapt("SELECT * FROM (" + sql + ") L" + where + order), bound);
@@ -96,11 +97,11 @@ TLookupServerObject::TLookupServerObject(TServerSession::Opener opener)
         if (a.size() > 2) {
             if (a[2].IsArray())
                 for (const Variant& v : ArgArray(a[2]))
-                    params.push_back(ArgText(v));
+                    params.push_back(VarToStr(v));
             else if (!a[2].IsEmptyOrNull())
-                params.push_back(ArgText(a[2]));
+                params.push_back(VarToStr(a[2]));
         }
-        TLookupData d = LookupData(session_, ArgText(a[0]), ArgText(a[1]), params);
+        TLookupData d = LookupData(session_, VarToStr(a[0]), VarToStr(a[1]), params);
         std::vector<Variant> labels(d.Labels.begin(), d.Labels.end());
         std::vector<Variant> columns(d.Columns.begin(), d.Columns.end());
         return VarArrayOf({Variant(d.Title), VarArrayOf(labels), VarArrayOf(columns),

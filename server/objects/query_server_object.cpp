@@ -32,7 +32,7 @@ struct TQueryServerObject::State {
 namespace {
 
 std::string Item(const std::vector<Variant>& a, int i) {
-    return static_cast<size_t>(i) < a.size() ? Trim(ArgText(a[static_cast<size_t>(i)]))
+    return static_cast<size_t>(i) < a.size() ? Trim(VarToStr(a[static_cast<size_t>(i)]))
                                              : std::string();
 }
 
@@ -47,10 +47,10 @@ std::string OneLine(std::string s) {
 
 void TQueryServerObject::State::CheckCompany(const std::string& company,
                                              const std::string& companyDB) {
-    std::vector<TRow> rows = Session.Rows("SELECT COMPANY_DB FROM KZCOMPANY WHERE COMPANY_ID=?",
-                                          {{"", Variant(company)}});
-    if (rows.empty()) throw Exception("Unknown company '" + company + "'");
-    if (!companyDB.empty() && !SameText(Trim(ArgText(rows[0][0])), companyDB))
+    std::string db;
+    TConnectResult r = Session.CheckCompany(company, companyDB, db);
+    if (r == crUnknownCompany) throw Exception("Unknown company '" + company + "'");
+    if (r == crWrongCompanyDB)
         throw Exception("Company '" + company + "' has no database '" + companyDB + "'");
 }
 
@@ -68,10 +68,10 @@ bool TQueryServerObject::State::Run(const std::vector<Variant>& request, int64_t
         "QNUMBER=?",
         {{"", Variant(UpperCase(Item(request, qrTable)))}, {"", Variant(Item(request, qrNumber))}});
     if (def.empty()) return false;
-    std::string kind = UpperCase(Trim(ArgText(def[0][0])));
-    std::string sql = Trim(ArgText(def[0][1]));
-    DisplayLabels = ArgText(def[0][2]);
-    OrderBy = Trim(ArgText(def[0][3]));
+    std::string kind = UpperCase(Trim(VarToStr(def[0][0])));
+    std::string sql = Trim(VarToStr(def[0][1]));
+    DisplayLabels = VarToStr(def[0][2]);
+    OrderBy = Trim(VarToStr(def[0][3]));
     std::string condition = Item(request, qrCondition);
     if (!condition.empty()) sql += " WHERE " + condition;
     if (!OrderBy.empty()) sql += " ORDER BY " + OrderBy;

@@ -1,5 +1,6 @@
 // Counting the tables of the table register.
 #include "server/objects/record_count_query.h"
+#include "server/db/sql_text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +16,7 @@ namespace {
 constexpr size_t kMaxCountConnections = 4;
 
 void CountOne(IServerDatabase& db, const std::set<std::string>& existing, TTableCount& c) {
-    c.ValidName = IsIdentifier(c.Table);
+    c.ValidName = IsSqlIdentifier(c.Table);
     if (!c.ValidName) return;
     c.Exists = existing.count(UpperCase(c.Table)) > 0;
     if (!c.Exists) return;
@@ -100,7 +101,7 @@ TResultSet RecordCountResult(TServerSession& session, const TResultSet& register
     std::vector<std::string> tables;
     for (const auto& row : registerRows.Rows)
         tables.push_back(tableCol < 0 ? std::string()
-                                      : Trim(ArgText(row[static_cast<size_t>(tableCol)])));
+                                      : Trim(VarToStr(row[static_cast<size_t>(tableCol)])));
     std::vector<TTableCount> counts = CountTables(session, tables);
 
     TResultSet out;

@@ -1,8 +1,6 @@
 // A client connection's database, logon and server values.
 #include "server/objects/server_session.h"
 
-#include <cctype>
-
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -48,18 +46,25 @@ TConnectResult TServerSession::Connect(const TLogon& logon) {
     if (user.empty()) return crUnknownUser;
     if (!user[0][0].IsNull() && UpperCase(Trim(user[0][0].AsString())) == "N")
         return crUserDisabled;
-    std::vector<TRow> company = Rows("SELECT COMPANY_DB FROM KZCOMPANY WHERE COMPANY_ID=?",
-                                     {{"", Variant(Trim(logon.CompanyID))}});
-    if (company.empty()) return crUnknownCompany;
-    std::string db = Trim(ArgText(company[0][0]));
-    if (!Trim(logon.CompanyDB).empty() && !SameText(db, Trim(logon.CompanyDB)))
-        return crWrongCompanyDB;
+    std::string db;
+    TConnectResult company = CheckCompany(Trim(logon.CompanyID), Trim(logon.CompanyDB), db);
+    if (company != crOk) return company;
     logon_ = logon;
     logon_.UserID = Trim(logon.UserID);
     logon_.CompanyID = Trim(logon.CompanyID);
     logon_.CompanyDB = db;
     logon_.ProgramID = UpperCase(Trim(logon.ProgramID));
     loggedOn_ = true;
+    return crOk;
+}
+
+TConnectResult TServerSession::CheckCompany(const std::string& company,
+                                            const std::string& companyDB, std::string& db) {
+    std::vector<TRow> rows =
+        Rows("SELECT COMPANY_DB FROM KZCOMPANY WHERE COMPANY_ID=?", {{"", Variant(company)}});
+    if (rows.empty()) return crUnknownCompany;
+    db = Trim(VarToStr(rows[0][0]));
+    if (!companyDB.empty() && !SameText(db, companyDB)) return crWrongCompanyDB;
     return crOk;
 }
 
@@ -70,7 +75,7 @@ void TServerSession::RequireLogon() const {
 void TServerSession::LoadServerValues() {
     values_.clear();
     auto add = [&](const std::string& name, const Variant& value) {
-        std::string text = ArgText(value);
+        std::string text = VarToStr(value);
         // One value per line: line breaks inside a stored statement become blanks.
         for (char& c : text)
             if (c == '\r' || c == '\n') c = ' ';
@@ -150,11 +155,6 @@ std::vector<TRow> TServerSession::ClientRows(const std::string& sql) {
     return ReadAll(*Db().OpenReadOnlyQuery(Db().Dialect().Adapt(sql), {}));
 }
 
-std::string ArgText(const Variant& v) {
-    if (v.IsEmptyOrNull()) return {};
-    return v.AsString();
-}
-
 std::vector<Variant> ArgArray(const Variant& v) {
     std::vector<Variant> out;
     if (!v.IsArray()) return out;
@@ -170,14 +170,6 @@ Variant RowsToVariant(const std::vector<TRow>& rows) {
     for (const TRow& r : rows)
         out.push_back(VarArrayOf(r));
     return VarArrayOf(out);
-}
-
-bool IsIdentifier(const std::string& name) {
-    if (name.empty() || name.size() > 63) return false;
-    if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_') return false;
-    for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-    return true;
 }
 
 std::string ServerToday() {

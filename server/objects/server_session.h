@@ -51,6 +51,10 @@ class TServerSession {
 
     // Checks user, company and company database; on success the session is logged on.
     TConnectResult Connect(const TLogon& logon);
+    // Whether the company exists and, when a database is named, has that one (db receives the
+    // company's database): crOk, crUnknownCompany or crWrongCompanyDB.
+    TConnectResult CheckCompany(const std::string& company, const std::string& companyDB,
+                                std::string& db);
     bool LoggedOn() const { return loggedOn_; }
     const TLogon& Logon() const { return logon_; }
     // Raises Exception "Not logged on" unless Connect succeeded.
@@ -78,13 +82,11 @@ class TServerSession {
 };
 
 // Text of an argument: Empty and Null give empty text; byte strings are converted to UTF-8.
-std::string ArgText(const Variant& v);
+std::string VarToStr(const Variant& v);
 // The elements of a one-dimensional array argument (empty when it is not an array).
 std::vector<Variant> ArgArray(const Variant& v);
 // Rows as a variant array of row arrays (Empty when there are none).
 Variant RowsToVariant(const std::vector<TRow>& rows);
-// True for a plain table or column name: a letter or "_" first, then letters, digits, "_".
-bool IsIdentifier(const std::string& name);
 // The server date as "YYYYMMDD".
 std::string ServerToday();
 

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "server/db/sql_text.h"
 #include "server/service/service_object.h"
 #include "server/service/service_statements.h"
 
@@ -20,7 +21,7 @@ std::vector<Variant> Elements(const Variant& params) {
 }
 
 std::string ElementText(const std::vector<Variant>& list, size_t i) {
-    return i < list.size() ? ArgText(list[i]) : std::string();
+    return i < list.size() ? VarToStr(list[i]) : std::string();
 }
 
 // Commits when the work completes, rolls back when it raises.
@@ -130,8 +131,8 @@ Variant TServiceObject::GetUserDefine(const Variant& params) {
     // The program's own setting first, then the one for all programs.
     Variant content = read(program);
     if (content.IsNull() && program != kAllPrograms) content = read(kAllPrograms);
-    if (content.IsNull() || ArgText(content).empty()) return {};
-    return Variant(ArgText(content));
+    if (content.IsNull() || VarToStr(content).empty()) return {};
+    return Variant(VarToStr(content));
 }
 
 // [company, user, program, path, value]: path "." stores value as the whole document of the
@@ -170,7 +171,7 @@ bool TServiceObject::SetUserDefine(const Variant& params) {
             "SECTION=?",
             key);
         pugi::xml_document doc;
-        std::string old = ArgText(stored);
+        std::string old = VarToStr(stored);
         // A damaged stored section is started afresh rather than blocking every later write.
         if (old.empty() || !doc.load_string(old.c_str()) || !doc.document_element() ||
             section != doc.document_element().name()) {
@@ -210,9 +211,10 @@ Variant TServiceObject::QueryUDFData(const Variant& params) {
     std::vector<Variant> p = Elements(params);
     std::string query = Trim(ElementText(p, 0));
     Variant sql = session_.Value("SELECT TL014 FROM ADMTL WHERE TL013=?", {{"", Variant(query)}});
-    if (sql.IsNull() || Trim(ArgText(sql)).empty())
+    if (sql.IsNull() || Trim(VarToStr(sql)).empty())
         throw Exception("QueryUDFData: no query '" + query + "'");
-    return RowsToVariant(ReadOnlyRows(ArgText(sql), Elements(p.size() > 4 ? p[4] : Variant()), ""));
+    return RowsToVariant(
+        ReadOnlyRows(VarToStr(sql), Elements(p.size() > 4 ? p[4] : Variant()), ""));
 }
 
 // The statement (or [statement, ...]): only the removal of a record's attachment rows, for
@@ -255,14 +257,14 @@ std::string TServiceObject::NextCounterValue(const std::string& company, const s
     std::string number = std::to_string(rows[0][1].AsInt64());
     if (width > static_cast<int>(number.size()))
         number = std::string(static_cast<size_t>(width) - number.size(), '0') + number;
-    return ArgText(rows[0][0]) + number;
+    return VarToStr(rows[0][0]) + number;
 }
 
 bool TServiceObject::QueryMaxSeq(const std::string& table, const std::string& fieldList,
                                  const Variant& values, const std::string& text, std::string& seq) {
     session_.RequireLogon();
     std::string t = Trim(table);
-    if (!IsIdentifier(t)) throw Exception("QueryMaxSeq: '" + table + "' is not a table name");
+    if (!IsSqlIdentifier(t)) throw Exception("QueryMaxSeq: '" + table + "' is not a table name");
     std::vector<std::string> fields;
     size_t start = 0;
     while (start <= fieldList.size()) {
@@ -270,7 +272,8 @@ bool TServiceObject::QueryMaxSeq(const std::string& table, const std::string& fi
         std::string f = Trim(fieldList.substr(
             start, comma == std::string::npos ? std::string::npos : comma - start));
         if (!f.empty()) {
-            if (!IsIdentifier(f)) throw Exception("QueryMaxSeq: '" + f + "' is not a column name");
+            if (!IsSqlIdentifier(f))
+                throw Exception("QueryMaxSeq: '" + f + "' is not a column name");
             fields.push_back(f);
         }
         if (comma == std::string::npos) break;
@@ -287,7 +290,7 @@ bool TServiceObject::QueryMaxSeq(const std::string& table, const std::string& fi
     std::vector<TDbParam> bound;
     for (size_t i = 0; i + 1 < fields.size(); ++i) {
         where += (where.empty() ? " WHERE " : " AND ") + fields[i] + "=?";
-        bound.push_back({"", Variant(ArgText(keyValues[i]))});
+        bound.push_back({"", Variant(VarToStr(keyValues[i]))});
     }
     IServerDatabase& db = session_.Db();
     std::unique_ptr<IDbCursor> probe =
@@ -306,7 +309,7 @@ bool TServiceObject::QueryMaxSeq(const std::string& table, const std::string& fi
     std::unique_ptr<IDbCursor> rows =
         db.OpenReadOnlyQuery("SELECT " + serial + " FROM " + t + where, bound);
     while (rows->Next())
-        used.push_back(ArgText(rows->Value(0)));
+        used.push_back(VarToStr(rows->Value(0)));
     std::optional<std::string> next = NextSerial(used, text, width);
     if (!next) return false;
     seq = *next;

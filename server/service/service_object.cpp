@@ -48,42 +48,43 @@ TServiceObject::TServiceObject(TServerSession::Opener opener) : session_(std::mo
     RegisterMethod("Connect", [this](std::vector<Variant>& a) {
         RequireArgs("Connect", a, 2);
         std::string companyDB;
-        TConnectResult r = Connect(ArgText(a[0]), ArgText(a[1]), companyDB);
+        TConnectResult r = Connect(VarToStr(a[0]), VarToStr(a[1]), companyDB);
         if (a.size() > 2) a[2] = Variant(companyDB);
         return Variant(static_cast<int32_t>(r));
     });
     RegisterMethod("GetMessage", [this](std::vector<Variant>& a) {
         RequireArgs("GetMessage", a, 2);
-        return Variant(GetMessage(ArgText(a[0]), ArgText(a[1]), a.size() > 2 ? ArgText(a[2]) : ""));
+        return Variant(
+            GetMessage(VarToStr(a[0]), VarToStr(a[1]), a.size() > 2 ? VarToStr(a[2]) : ""));
     });
     RegisterMethod("CheckValue", [this](std::vector<Variant>& a) {
         RequireArgs("CheckValue", a, 4);
         Variant answer;
-        bool found = CheckValue(ArgText(a[0]), ArgText(a[1]), a[3], answer);
+        bool found = CheckValue(VarToStr(a[0]), VarToStr(a[1]), a[3], answer);
         if (a.size() > 4) a[4] = answer;
         return Variant(found);
     });
     RegisterMethod("QueryData", [this](std::vector<Variant>& a) {
         RequireArgs("QueryData", a, 4);
         Variant answer;
-        bool found = QueryData(ArgText(a[0]), ArgText(a[1]), a[3], answer);
+        bool found = QueryData(VarToStr(a[0]), VarToStr(a[1]), a[3], answer);
         if (a.size() > 4) a[4] = answer;
         return Variant(found);
     });
     RegisterMethod("QueryMaxSeq", [this](std::vector<Variant>& a) {
         RequireArgs("QueryMaxSeq", a, 4);
         std::string seq;
-        bool ok = QueryMaxSeq(ArgText(a[0]), ArgText(a[1]), a[2], ArgText(a[3]), seq);
+        bool ok = QueryMaxSeq(VarToStr(a[0]), VarToStr(a[1]), a[2], VarToStr(a[3]), seq);
         if (a.size() > 6) a[6] = ok ? Variant(seq) : Variant();
         return Variant(ok);
     });
     RegisterMethod("GetSysInfo", [this](std::vector<Variant>& a) {
         RequireArgs("GetSysInfo", a, 1);
-        return GetSysInfo(ArgText(a[0]));
+        return GetSysInfo(VarToStr(a[0]));
     });
     RegisterMethod("GETCOUNTER", [this](std::vector<Variant>& a) {
         RequireArgs("GETCOUNTER", a, 2);
-        return GetCounter(ArgText(a[0]), a[1], a.size() > 2 ? a[2] : Variant());
+        return GetCounter(VarToStr(a[0]), a[1], a.size() > 2 ? a[2] : Variant());
     });
     RegisterMethod("GetProgramInfo", [this](std::vector<Variant>& a) {
         RequireArgs("GetProgramInfo", a, 1);
@@ -93,11 +94,11 @@ TServiceObject::TServiceObject(TServerSession::Opener opener) : session_(std::mo
     });
     RegisterMethod("GetLookupData", [this](std::vector<Variant>& a) {
         RequireArgs("GetLookupData", a, 2);
-        return GetLookupData(ArgText(a[0]), ArgText(a[1]), a.size() > 2 ? a[2] : Variant());
+        return GetLookupData(VarToStr(a[0]), VarToStr(a[1]), a.size() > 2 ? a[2] : Variant());
     });
     RegisterMethod("CheckProgramRight", [this](std::vector<Variant>& a) {
         RequireArgs("CheckProgramRight", a, 2);
-        return Variant(CheckProgramRight(ArgText(a[0]), ArgText(a[1])));
+        return Variant(CheckProgramRight(VarToStr(a[0]), VarToStr(a[1])));
     });
 }
 
@@ -133,7 +134,7 @@ std::string TServiceObject::GetMessage(const std::string& kind, const std::strin
     if (text.IsNull() && language != "CHS")
         text = session_.Value(sql,
                               {{"", Variant(k)}, {"", Variant(Trim(code))}, {"", Variant("CHS")}});
-    return ArgText(text);
+    return VarToStr(text);
 }
 
 // ---- validator checks ------------------------------------------------------------------------
@@ -184,7 +185,7 @@ std::vector<TRow> TServiceObject::CheckRows(const std::string& table, const std:
         session_.Rows("SELECT SQL_TEXT, RESULT_COLUMNS FROM KZCHECK WHERE QTABLE=? AND CHECK_NO=?",
                       {{"", Variant(UpperCase(Trim(table)))}, {"", Variant(Trim(checkNo))}});
     if (def.empty()) throw Exception("No check '" + checkNo + "' for table '" + table + "'");
-    return ReadOnlyRows(ArgText(def[0][0]), ParamList(params), ArgText(def[0][1]), firstOnly);
+    return ReadOnlyRows(VarToStr(def[0][0]), ParamList(params), VarToStr(def[0][1]), firstOnly);
 }
 
 bool TServiceObject::CheckValue(const std::string& table, const std::string& checkNo,
@@ -211,8 +212,8 @@ Variant TServiceObject::GetSysInfo(const std::string& company) {
     Variant table = VarArrayCreate({0, 1, 0, static_cast<int>(rows.size()) - 1});
     for (size_t i = 0; i < rows.size(); ++i) {
         int c = static_cast<int>(i);
-        table.PutElement({0, c}, Variant(ArgText(rows[i][0])));
-        table.PutElement({1, c}, Variant(ArgText(rows[i][1])));
+        table.PutElement({0, c}, Variant(VarToStr(rows[i][0])));
+        table.PutElement({1, c}, Variant(VarToStr(rows[i][1])));
     }
     return table;
 }
@@ -222,7 +223,7 @@ Variant TServiceObject::GetLookupData(const std::string& table, const std::strin
     session_.RequireLogon();
     std::vector<std::string> texts;
     for (const Variant& v : ParamList(params))
-        texts.push_back(ArgText(v));
+        texts.push_back(VarToStr(v));
     TLookupData d = LookupData(session_, table, window, texts);
     std::vector<Variant> labels(d.Labels.begin(), d.Labels.end());
     std::vector<Variant> columns(d.Columns.begin(), d.Columns.end());
@@ -238,7 +239,7 @@ bool TServiceObject::CheckProgramRight(const std::string& user, const std::strin
         "SELECT POWER_DATA FROM KZPOWER WHERE USER_ID=? AND PROGRAMME IN (?, '*') "
         "ORDER BY CASE WHEN PROGRAMME='*' THEN 1 ELSE 0 END",
         {{"", Variant(Trim(user))}, {"", Variant(UpperCase(Trim(program)))}});
-    return !rows.empty() && !Trim(ArgText(rows[0][0])).empty();
+    return !rows.empty() && !Trim(VarToStr(rows[0][0])).empty();
 }
 
 void RegisterServiceObject() {

@@ -150,7 +150,7 @@ TEST_P(QueryServerTest, LookupRowsFollowTheParameters) {
     TLookupData some = LookupData(session, "ADMMC", "01", {"ADM", "ADMM"});
     EXPECT_LT(some.Rows.size(), all.Rows.size() + 1);
     for (const TRow& row : some.Rows)
-        EXPECT_EQ(ArgText(row[static_cast<size_t>(some.KeyColumn)]).rfind("ADMM", 0), 0u);
+        EXPECT_EQ(VarToStr(row[static_cast<size_t>(some.KeyColumn)]).rfind("ADMM", 0), 0u);
     EXPECT_TRUE(LookupData(session, "ADMMC", "01", {"ADM", "%"}).Rows.empty());
     EXPECT_THROW(LookupData(session, "ADMMC", "nope", {}), Exception);
 }
