@@ -211,6 +211,22 @@ TEST_F(ClientDataSetTest, DamagedOrForeignPacketsAreRefusedAndNothingIsLoaded) {
         f(pk);
         return std::string(b.data(), b.size());
     };
+    // A packet of version 1 with one integer field "A", ready for its "rows".
+    auto oneIntegerField = [](TPacker& pk) {
+        pk.pack_map(3);
+        pk.pack(std::string("version"));
+        pk.pack(1);
+        pk.pack(std::string("fields"));
+        pk.pack_array(1);
+        pk.pack_map(3);
+        pk.pack(std::string("name"));
+        pk.pack(std::string("A"));
+        pk.pack(std::string("type"));
+        pk.pack(std::string("integer"));
+        pk.pack(std::string("size"));
+        pk.pack(0);
+        pk.pack(std::string("rows"));
+    };
     struct Case {
         const char* name;
         std::string bytes;
@@ -235,20 +251,8 @@ TEST_F(ClientDataSetTest, DamagedOrForeignPacketsAreRefusedAndNothingIsLoaded) {
              pk.pack_array(0);
          }),
          "Damaged data packet: \"fields\" is missing"},
-        {"row of the wrong width", pack([](TPacker& pk) {
-             pk.pack_map(3);
-             pk.pack(std::string("version"));
-             pk.pack(1);
-             pk.pack(std::string("fields"));
-             pk.pack_array(1);
-             pk.pack_map(3);
-             pk.pack(std::string("name"));
-             pk.pack(std::string("A"));
-             pk.pack(std::string("type"));
-             pk.pack(std::string("integer"));
-             pk.pack(std::string("size"));
-             pk.pack(0);
-             pk.pack(std::string("rows"));
+        {"row of the wrong width", pack([&](TPacker& pk) {
+             oneIntegerField(pk);
              pk.pack_array(2);
              pk.pack_array(1);
              pk.pack(1);
@@ -257,20 +261,8 @@ TEST_F(ClientDataSetTest, DamagedOrForeignPacketsAreRefusedAndNothingIsLoaded) {
              pk.pack(2);
          }),
          "Damaged data packet: a row does not have one value per field"},
-        {"value of the wrong type", pack([](TPacker& pk) {
-             pk.pack_map(3);
-             pk.pack(std::string("version"));
-             pk.pack(1);
-             pk.pack(std::string("fields"));
-             pk.pack_array(1);
-             pk.pack_map(3);
-             pk.pack(std::string("name"));
-             pk.pack(std::string("A"));
-             pk.pack(std::string("type"));
-             pk.pack(std::string("integer"));
-             pk.pack(std::string("size"));
-             pk.pack(0);
-             pk.pack(std::string("rows"));
+        {"value of the wrong type", pack([&](TPacker& pk) {
+             oneIntegerField(pk);
              pk.pack_array(1);
              pk.pack_array(1);
              pk.pack(std::string("x"));
