@@ -18,7 +18,14 @@ THostManager::THostManager(std::shared_ptr<THostSession> session, THostManagerOp
 
     RegisterMethod("Connect", [this](std::vector<Variant>& a) {
         RequireArgs("Connect", a, 2);
-        return Variant(session_->Connect(VarToStr(a[0]), VarToStr(a[1])));
+        std::optional<std::string> password;
+        if (a.size() > 2 && !a[2].IsEmptyOrNull()) password = VarToStr(a[2]);
+        return Variant(session_->Connect(VarToStr(a[0]), VarToStr(a[1]), password));
+    });
+    // The ticket of the host session's sign-in: a program's own server connections present it
+    // ("UseTicket") instead of asking the user for the password again.
+    RegisterProperty("Ticket", [this](std::vector<Variant>&) {
+        return Variant(session_->Connected() ? session_->Ticket() : std::string());
     });
     RegisterMethod("OpenWithParams", [this](std::vector<Variant>& a) {
         RequireArgs("OpenWithParams", a, 1);

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "host/gui_backend.h"
 #include "host/host_manager.h"
 #include "host/hosted_program.h"
 #include "host/lookup_window_form.h"
+#include "host/sign_in_form.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/forms.h"
@@ -84,6 +86,31 @@ std::string ResolvePlugin(const THostRunOptions& o) {
 
 }  // namespace
 
+std::optional<std::string> RunPassword(const THostRunOptions& o, std::string& why) {
+    if (!o.PasswordFile.empty()) {
+        std::ifstream in(o.PasswordFile);
+        std::string line;
+        if (!in || !std::getline(in, line)) {
+            why = "cannot read the password file '" + o.PasswordFile + "'";
+            return std::nullopt;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) {
+            why = "the password file '" + o.PasswordFile + "' holds no password";
+            return std::nullopt;
+        }
+        return line;
+    }
+    if (const char* env = std::getenv("KZN_PASSWORD"); env && *env) return std::string(env);
+    if (o.Headless) {
+        why = "no password for user " + o.User + ": give --password-file FILE or set KZN_PASSWORD";
+        return std::nullopt;
+    }
+    std::optional<std::string> typed = AskPassword(o.User, o.Company);
+    if (!typed) why = "sign-in cancelled";
+    return typed;
+}
+
 int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
             std::ostream& err) {
     if (!o.InstallDir.empty() && !std::getenv("KZN_REGISTRY")) {
@@ -110,8 +137,14 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
     TFormPicker windowPicker;
     if (!o.Headless) session->SetPicker(&windowPicker);
     Variant manager = THostManager::Create(session);
+    std::string why;
+    std::optional<std::string> password = RunPassword(o, why);
+    if (!password) {
+        err << "kzhost: " << why << std::endl;
+        return kHostSetupFailed;
+    }
     try {
-        if (!session->Connect(o.User, o.Company)) {
+        if (!session->Connect(o.User, o.Company, password)) {
             err << "kzhost: " << session->LastError() << std::endl;
             return kHostSetupFailed;
         }

@@ -14,6 +14,9 @@ struct THostRunOptions {
     std::string InstallDir;
     std::string User = "KZ";
     std::string Company = "KZN";
+    // The password: read from PasswordFile (its first line) when that is set, else from the
+    // environment variable KZN_PASSWORD, else asked for in a sign-in window (not headless).
+    std::string PasswordFile;
     std::optional<int> OpenMode;
     std::optional<std::string> StartParam;
     bool Headless = false;
@@ -23,6 +26,10 @@ struct THostRunOptions {
     bool Modal = false;
     std::string Plugin;
 };
+
+// The password of a run as the options give it; nothing (and a reason in why) when none is
+// given headless or the user cancelled the sign-in window.
+std::optional<std::string> RunPassword(const THostRunOptions& options, std::string& why);
 
 // Exit codes of a run.
 constexpr int kHostOk = 0;

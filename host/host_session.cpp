@@ -6,6 +6,7 @@
 #include "platform/midas/socket_connection.h"
 #include "platform/rtl/automation.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
 
 namespace kz {
 
@@ -31,7 +32,8 @@ IProgramLauncher* THostSession::Launcher() {
     return ownLauncher_.get();
 }
 
-bool THostSession::Connect(const std::string& user, const std::string& company) {
+bool THostSession::Connect(const std::string& user, const std::string& company,
+                           const std::optional<std::string>& password) {
     Disconnect();
     std::string host;
     int port = 211;
@@ -55,6 +57,11 @@ bool THostSession::Connect(const std::string& user, const std::string& company) 
         connection_->Open();
         service_ = connection_->AppServer();
     }
+    if (!SignIn(user, password)) {
+        service_ = Variant();
+        connection_.reset();
+        return false;
+    }
     std::vector<Variant> args{user, company, Variant()};
     int32_t code = service_.Call("Connect", args).AsInteger();
     if (code != 0) {
@@ -69,6 +76,32 @@ bool THostSession::Connect(const std::string& user, const std::string& company) 
     CompanyDB = VarToStr(args[2]);
     lastError_.clear();
     connected_ = true;
+    return true;
+}
+
+bool THostSession::SignIn(const std::string& user, const std::optional<std::string>& password) {
+    if (!password) {
+        if (ticket_.empty() || !SameText(user, signedInUser_)) {
+            lastError_ = "User '" + user + "' has not signed in";
+            return false;
+        }
+        int32_t code = service_.Call("UseTicket", {Variant(ticket_)}).AsInteger();
+        if (code == 0) return true;
+        lastError_ = "The sign-in of user '" + user + "' is no longer valid (code " +
+                     std::to_string(code) + "): sign in again";
+        return false;
+    }
+    std::vector<Variant> args{user, *password, Variant()};
+    int32_t code = service_.Call("SignIn", args).AsInteger();
+    if (code != 0) {
+        lastError_ = code == -6 ? "Too many failed sign-ins for user '" + user +
+                                      "': wait a little and try again"
+                     : code == -3 ? "User '" + user + "' may not sign in"
+                                  : "Unknown user or wrong password";
+        return false;
+    }
+    ticket_ = VarToStr(args[2]);
+    signedInUser_ = user;
     return true;
 }
 

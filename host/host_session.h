@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,13 @@ class THostSession {
     THostSession& operator=(const THostSession&) = delete;
 
     // Connects the service object as the client does (the first server of "KeystoneC.ini":
-    // 127.0.0.1 creates it in process, any other address dials it) and signs the user in
-    // for the company. False with LastError() when the server refuses the user or company;
-    // raises Exception when no server can be reached.
-    bool Connect(const std::string& user, const std::string& company);
+    // 127.0.0.1 creates it in process, any other address dials it), signs the user in and
+    // logs on to the company. With a password the user signs in anew; without one the ticket
+    // of this host session's sign-in serves, for the same user only. False with LastError()
+    // when the server refuses the user, the password or the company; raises Exception when no
+    // server can be reached.
+    bool Connect(const std::string& user, const std::string& company,
+                 const std::optional<std::string>& password = std::nullopt);
     void Disconnect();
     // Closes the programs the launcher started, then disconnects.
     void Shutdown();
@@ -38,6 +42,11 @@ class THostSession {
 
     // The service object; raises EOleError before Connect succeeded.
     const Variant& Service() const;
+
+    // The ticket of the sign-in, which the programs' own server connections present, and the
+    // user it was issued to; both stay while the host session lasts.
+    const std::string& Ticket() const { return ticket_; }
+    const std::string& SignedInUser() const { return signedInUser_; }
 
     std::string UserID;
     std::string CompanyID;
@@ -62,6 +71,8 @@ class THostSession {
     std::vector<HelpRequest> HelpRequests;
 
   private:
+    // Signs in with the password, or presents the ticket when there is none.
+    bool SignIn(const std::string& user, const std::optional<std::string>& password);
     struct ConnectionDeleter {
         void operator()(TSocketConnection* c) const;
     };
@@ -69,6 +80,8 @@ class THostSession {
     Variant service_;
     bool connected_ = false;
     std::string lastError_;
+    std::string ticket_;
+    std::string signedInUser_;
     TScriptedPicker scriptedPicker_;
     ILookupPicker* picker_ = &scriptedPicker_;
     std::unique_ptr<IProgramLauncher> ownLauncher_;

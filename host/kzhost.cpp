@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
                    "Installation folder (its registry.ini serves when KZN_REGISTRY is not set)");
     app.add_option("--user", o.User, "User to sign in")->capture_default_str();
     app.add_option("--company", o.Company, "Company to sign in to")->capture_default_str();
+    app.add_option("--password-file", o.PasswordFile,
+                   "File whose first line is the password (else KZN_PASSWORD, else a sign-in "
+                   "window)");
     auto* mode = app.add_option("--open-mode", openMode, "Open mode handed to the program");
     auto* start = app.add_option("--start-param", startParam, "Start parameter text");
     app.add_flag("--headless", o.Headless, "Run without a screen");

@@ -31,4 +31,6 @@ if [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
   # 3: this host has no window system; show the program headless instead.
   [[ $status -eq 3 ]] || exit $status
 fi
+# Headless there is nobody to type the password: the sample's demo password of DS serves.
+export KZN_PASSWORD=${KZN_PASSWORD:-ds-demo}
 exec "${host[@]}" --headless "$dir/C_PKG/$(basename "$plugin")"

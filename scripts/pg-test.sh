@@ -70,7 +70,7 @@ kz_pg_start() {
   for attempt in 1 2 3 4 5; do
     port=$(kz_pg__free_port) || break
     if kz_pg__as "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null; then
+        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=400" start >/dev/null; then
       export KZ_PG_DIR=$dir KZ_PG_BIN=$bin
       export KZ_TEST_PG="host=$dir port=$port dbname=postgres user=$user"
       echo "pg-test: KZ_TEST_PG=\"$KZ_TEST_PG\""

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libsqlite3-dev libpq-dev postgresql
   libasio-dev libmsgpack-cxx-dev libxlsxwriter-dev
-  libopencc-dev opencc libcli11-dev libpng-dev
+  libopencc-dev opencc libcli11-dev libpng-dev libsodium-dev libssl-dev
   qt6-base-dev xvfb xauth fonts-noto-cjk
 )
 

@@ -21,6 +21,15 @@ INSERT INTO KZUSER (USER_ID, USER_NAME, USR_GROUP, EX_POWER, GROUP_LIST, LANGUAG
     ('OLDUSER', '已离职业务员', 'SALES', '', '''SALES''', 'CHS', 'N'),
     ('KZ', '程序开发测试', 'DEV', '', '''DEV'',''MIS''', 'CHS', 'Y');
 
+-- Demo passwords: the user id in lower case followed by "-demo" (ds-demo, tester-demo, ...).
+-- Set real ones with kzappserver --set-password USER.
+INSERT INTO KZPASSWORD (USER_ID, PASSWORD_HASH) VALUES
+    ('DS', '$argon2id$v=19$m=65536,t=2,p=1$u07/5BUhN9hfrpMfH4+5oA$wQCyQz+tF3HxhVoqtZ9kJNSWXolI7jj+p2Qt9orjDsU'),
+    ('TESTER', '$argon2id$v=19$m=65536,t=2,p=1$67RxQApQzK+zm+Rjxb8+qg$nsbjZgHOQuldn9paOwJfRXGlQZNIwkAKNfmxySJ1P4I'),
+    ('GUEST', '$argon2id$v=19$m=65536,t=2,p=1$PNbzj677FpK5iHFIXT3BiQ$4Bi5WyZFe58LhRkweZsPsysfETKs2m7s6/gwvhjd1Q0'),
+    ('OLDUSER', '$argon2id$v=19$m=65536,t=2,p=1$z7+pcGh+AcZphrJR5+RtIg$P7dbnlVGcTPq6WlSj8DK0dBKcAMRnnrlHC94lJqBVyg'),
+    ('KZ', '$argon2id$v=19$m=65536,t=2,p=1$TvvCukCXhzGv3L0ABArLiQ$ON2cELmKy27Fn5lQwejpKdWyESoTzbkJXQWcC6mvYWE');
+
 -- POWER_DATA: comma-separated, element 0 names the program the row belongs to. Element 1 Y
 -- grants right 30, element 2 Y switches record-level rights on (31), element 3 holds twelve
 -- flags (2-6 edit, delete, function 4, function 5, print of own records, 7 and 8 the two

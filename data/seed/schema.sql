@@ -508,6 +508,23 @@ CREATE TABLE KZUSER (
     PRIMARY KEY (USER_ID)
 );
 
+-- Passwords, only as Argon2id strings (algorithm, cost, salt and hash). Client statements cannot
+-- read this table.
+CREATE TABLE KZPASSWORD (
+    USER_ID       VARCHAR(10)  NOT NULL,
+    PASSWORD_HASH VARCHAR(255) NOT NULL,
+    PRIMARY KEY (USER_ID)
+);
+
+-- Sign-in tickets, kept as the hash of the ticket; ISSUED in seconds since 1970. Client
+-- statements cannot read this table.
+CREATE TABLE KZSIGNIN (
+    TICKET_HASH VARCHAR(64)  NOT NULL,
+    USER_ID     VARCHAR(10)  NOT NULL,
+    ISSUED      BIGINT       NOT NULL,
+    PRIMARY KEY (TICKET_HASH)
+);
+
 -- Rights of a user per program. PROGRAMME '*' is the user's default for every program.
 CREATE TABLE KZPOWER (
     USER_ID    VARCHAR(10)  NOT NULL,

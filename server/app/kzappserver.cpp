@@ -11,6 +11,7 @@
 #include "server/objects/seed_loader.h"
 #include "server/objects/server_database_source.h"
 #include "server/objects/server_objects.h"
+#include "server/objects/sign_in.h"
 #include "server/service/service_object.h"
 
 namespace {
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
     std::string db;
     std::string seedDir;
     bool init = false;
+    std::string setPassword;
+    bool prepareRole = false;
+    int statementSeconds = 30;
     int threads = 4;
     int idleMinutes = 30;
     int readSeconds = 60;
@@ -58,6 +62,15 @@ int main(int argc, char** argv) {
                    "Database: sqlite:PATH or a PostgreSQL connection string; default: the main "
                    "database of KeystoneS.ini");
     app.add_flag("--init", init, "Load the sample database into the (empty) database and exit");
+    app.add_option("--set-password", setPassword,
+                   "Set the password of USER (read from standard input) and exit");
+    app.add_flag("--prepare-role", prepareRole,
+                 "PostgreSQL: create the role client statements run under and let it read the "
+                 "company's tables, then exit");
+    app.add_option("--statement-timeout", statementSeconds,
+                   "Seconds a client statement may run (0: no limit)")
+        ->check(CLI::Range(0, 24 * 3600))
+        ->capture_default_str();
     app.add_option("--seed", seedDir, "Folder of the sample database scripts (with --init)");
     app.add_option("--threads", threads, "Worker threads")
         ->check(CLI::Range(1, 64))
@@ -72,7 +85,27 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     try {
+        // A write beyond a file-size limit fails with an error the database reports, instead of
+        // the signal ending the server.
+        std::signal(SIGXFSZ, SIG_IGN);
         kz::SetServerDatabaseUrl(db);
+        kz::SetClientStatementLimit(int64_t{statementSeconds} * 1000);
+        if (prepareRole) {
+            kz::OpenServerDatabase()->PrepareClientRole();
+            std::cout << "prepared the role of client statements" << std::endl;
+            return 0;
+        }
+        if (!setPassword.empty()) {
+            std::string password;
+            if (!std::getline(std::cin, password) || password.empty()) {
+                std::cerr << "kzappserver: no password on standard input\n";
+                return 2;
+            }
+            if (!password.empty() && password.back() == '\r') password.pop_back();
+            kz::SetUserPassword(*kz::OpenServerDatabase(), setPassword, password);
+            std::cout << "password of " << setPassword << " set" << std::endl;
+            return 0;
+        }
         if (init) {
             kz::TSeedReport report = kz::LoadSampleDatabase(kz::ServerDatabaseUrl(), seedDir);
             std::cout << "loaded the sample database (" << report.Tables << " tables) from "

@@ -27,12 +27,12 @@ bool IsKeywordString(const std::string& s) {
 
 }  // namespace
 
-std::unique_ptr<IServerDatabase> OpenDatabase(const std::string& url) {
+std::unique_ptr<IServerDatabase> OpenDatabase(const std::string& url, bool create) {
     if (StartsWith(url, "sqlite:")) {
         std::string path = url.substr(7);
         if (StartsWith(path, "//")) path = path.substr(2);
         if (path.empty()) DatabaseError("The database address \"sqlite:\" names no file");
-        return std::make_unique<TSqliteConnection>(path);
+        return std::make_unique<TSqliteConnection>(path, create);
     }
     if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://") || IsKeywordString(url))
         return std::make_unique<TPgConnection>(url);

@@ -4,9 +4,13 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "platform/rtl/sysutils.h"
 #include "server/db/sql_values.h"
@@ -59,6 +63,81 @@ int64_t RowsTouched(const PGresult* r) {
 const int kReadOnlyViolation = PgErrorCode("25006");
 // Rows a server-side cursor hands over at a time.
 constexpr int kPgBatchRows = 1000;
+// The role client text runs under: it may read the company's tables and nothing else.
+const char* const kClientRole = "kzn_reader";
+// Functions a read-only statement could still write, signal, change its role or run other text
+// with; the client role must not be able to call them.
+const char* const kClientForbidden =
+    "lo_from_bytea(oid, bytea), lo_put(oid, bigint, bytea), lo_unlink(oid), lo_create(oid), "
+    "lo_creat(integer), lo_import(text), lo_import(text, oid), lo_export(oid, text), "
+    "pg_terminate_backend(integer, bigint), pg_cancel_backend(integer), "
+    "set_config(text, text, boolean), query_to_xml(text, boolean, boolean, text), "
+    "query_to_xmlschema(text, boolean, boolean, text), "
+    "query_to_xml_and_xmlschema(text, boolean, boolean, text)";
+
+// What a client statement's session settings go back to after it.
+const char* const kSessionSettings = "SET DateStyle = ISO, YMD";
+const char* const kSessionReset =
+    "RESET ALL; SELECT pg_catalog.pg_advisory_unlock_all(); SET DateStyle = ISO, YMD";
+
+// Cancels the statement of a connection when its time limit has passed: a cursor that keeps its
+// rows is filled by the commit, which the engine's own statement time limit does not cover.
+class TPgWatchdog {
+  public:
+    TPgWatchdog(std::function<void()> cancel, int64_t limitMs) {
+        if (limitMs <= 0) return;
+        thread_ = std::thread([this, cancel = std::move(cancel), limitMs] {
+            std::unique_lock guard(lock_);
+            if (!done_.wait_for(guard, std::chrono::milliseconds(limitMs),
+                                [this] { return over_; })) {
+                fired_ = true;
+                cancel();
+            }
+        });
+    }
+    ~TPgWatchdog() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard guard(lock_);
+            over_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+    TPgWatchdog(const TPgWatchdog&) = delete;
+    TPgWatchdog& operator=(const TPgWatchdog&) = delete;
+    bool Fired() {
+        std::lock_guard guard(lock_);
+        return fired_;
+    }
+
+  private:
+    std::mutex lock_;
+    std::condition_variable done_;
+    bool over_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
+
+[[noreturn]] void RaiseTimeLimit() {
+    DatabaseError("The statement took longer than the limit of " +
+                  ClientStatementLimitText(ClientStatementLimit()) +
+                  " for client statements and was stopped");
+}
+
+// The error of a client statement, in the words of what went wrong.
+[[noreturn]] void RaiseClientError(const EDBEngineError& e) {
+    int code = e.ErrorCount() > 0 ? e.Errors[0].ErrorCode : 0;
+    if (code == kReadOnlyViolation)
+        DatabaseError("A read-only query may not change the database: " + e.Message());
+    if (code == PgErrorCode("57014")) {
+        if (e.Message().find("statement timeout") != std::string::npos) RaiseTimeLimit();
+        DatabaseError("The statement was cancelled");
+    }
+    if (code == PgErrorCode("42501"))
+        DatabaseError("A client statement may only read the company's tables: " + e.Message());
+    throw e;
+}
 
 }  // namespace
 
@@ -71,7 +150,8 @@ TPgConnection::TPgConnection(const std::string& conninfo) {
         if (PQsetClientEncoding(conn_, "UTF8") != 0)
             RaisePgError(conn_, nullptr, "Cannot set the client encoding");
         // Dates come back in the one form TryParseIsoDateTime reads.
-        Exec("SET DateStyle = ISO, YMD");
+        Exec(kSessionSettings);
+        cancel_ = PQgetCancel(conn_);
     } catch (...) {
         PQfinish(conn_);
         throw;
@@ -79,7 +159,78 @@ TPgConnection::TPgConnection(const std::string& conninfo) {
 }
 
 TPgConnection::~TPgConnection() {
+    {
+        std::lock_guard guard(cancelLock_);
+        if (cancel_) PQfreeCancel(cancel_);
+        cancel_ = nullptr;
+    }
     PQfinish(conn_);
+}
+
+void TPgConnection::Cancel() {
+    std::lock_guard guard(cancelLock_);
+    char error[256];
+    if (cancel_) PQcancel(cancel_, error, sizeof error);
+}
+
+void TPgConnection::PrepareClientRole() {
+    const std::string role = kClientRole;
+    // Several servers may prepare at once: the role made by another is as good.
+    Exec("DO $kz$ BEGIN CREATE ROLE " + role +
+         " NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT; EXCEPTION WHEN "
+         "duplicate_object OR unique_violation THEN NULL; END $kz$");
+    Exec("DO $kz$ BEGIN EXECUTE 'GRANT " + role +
+         " TO ' || quote_ident(current_user); EXCEPTION WHEN OTHERS THEN NULL; END $kz$");
+    TPgResult schema = Exec("SELECT quote_ident(current_schema())");
+    std::string name = PQgetvalue(schema.get(), 0, 0);
+    Exec("GRANT USAGE ON SCHEMA " + name + " TO " + role);
+    Exec("GRANT SELECT ON ALL TABLES IN SCHEMA " + name + " TO " + role);
+    Exec("ALTER DEFAULT PRIVILEGES IN SCHEMA " + name + " GRANT SELECT ON TABLES TO " + role);
+    for (const char* table : {"kzpassword", "kzsignin"})
+        if (TableExists(table)) Exec(std::string("REVOKE ALL ON ") + table + " FROM " + role);
+    // Only an owner of the functions (a superuser) may take them from everybody; the server's
+    // own role keeps them (backups call set_config). Without that, client text is refused.
+    Exec("DO $kz$ BEGIN REVOKE EXECUTE ON FUNCTION " + std::string(kClientForbidden) +
+         " FROM PUBLIC; EXECUTE 'GRANT EXECUTE ON FUNCTION " + kClientForbidden +
+         " TO ' || quote_ident(current_user); EXCEPTION WHEN OTHERS THEN NULL; END $kz$");
+}
+
+void TPgConnection::CheckClientRole() {
+    if (clientRoleChecked_) return;
+    TPgResult r = Execute(
+        "SELECT r.rolsuper OR r.rolbypassrls OR r.rolcreaterole, "
+        "EXISTS (SELECT 1 FROM pg_catalog.pg_class c WHERE c.relowner = r.oid) OR "
+        "EXISTS (SELECT 1 FROM pg_catalog.pg_namespace n WHERE n.nspowner = r.oid), "
+        "pg_catalog.pg_has_role(current_user, r.oid, 'MEMBER'), "
+        "(SELECT count(*) FROM unnest(string_to_array(?, ';')) f "
+        " WHERE pg_catalog.has_function_privilege(r.oid, f, 'EXECUTE')) "
+        "FROM pg_catalog.pg_roles r WHERE r.rolname = ?",
+        {{"", Variant(StringReplaceAll(std::string(kClientForbidden), "), ", ");"))},
+         {"", Variant(std::string(kClientRole))}},
+        true);
+    if (PQntuples(r.get()) == 0)
+        DatabaseError(std::string("Client statements run under the database role ") + kClientRole +
+                      ", which does not exist: load the database with kzappserver --init or "
+                      "prepare it with kzappserver --prepare-role");
+    if (PQgetvalue(r.get(), 0, 0)[0] == 't' || PQgetvalue(r.get(), 0, 1)[0] == 't')
+        DatabaseError(std::string("The role ") + kClientRole +
+                      " may do more than read (a superuser or an owner): client statements do "
+                      "not run under it");
+    if (PQgetvalue(r.get(), 0, 2)[0] != 't')
+        DatabaseError(std::string("The server's role may not act as ") + kClientRole +
+                      ": prepare it with kzappserver --prepare-role");
+    if (std::atoi(PQgetvalue(r.get(), 0, 3)) != 0)
+        DatabaseError(std::string("The role ") + kClientRole +
+                      " may still call functions that write, signal or change roles: run "
+                      "kzappserver --prepare-role as a superuser of the database");
+    clientRoleChecked_ = true;
+}
+
+std::string TPgConnection::ClientSettings() const {
+    std::string sql = std::string("SET LOCAL ROLE ") + kClientRole;
+    if (int64_t limit = ClientStatementLimit(); limit > 0)
+        sql += "; SET LOCAL statement_timeout = " + std::to_string(limit);
+    return sql;
 }
 
 bool TPgConnection::Lost() const {
@@ -196,19 +347,28 @@ class TPgBatchCursor : public IDbCursor {
 std::unique_ptr<IDbCursor> TPgConnection::OpenBatchedReadOnly(const std::string& sql,
                                                               const std::vector<TDbParam>& params) {
     std::string name = "kz_rows_" + std::to_string(++cursors_);
+    CheckClientRole();
     // The cursor is filled when its read-only transaction commits, so the query's own
-    // failures (a write it attempts among them) come from the commit.
-    Exec("BEGIN READ ONLY");
+    // failures (a write it attempts among them) come from the commit. The commit keeps what
+    // the statement set for the session (set_config, advisory locks): that is undone at once.
+    Exec("BEGIN READ ONLY; " + ClientSettings());
+    std::optional<TPgWatchdog> watchdog;
     try {
         Execute("DECLARE " + name + " NO SCROLL CURSOR WITH HOLD FOR " + sql, params, false);
+        watchdog.emplace([this] { Cancel(); }, ClientStatementLimit());
         Exec("COMMIT");
+        watchdog.reset();
+        Exec(kSessionReset);
     } catch (const EDBEngineError& e) {
+        bool timedOut = watchdog && watchdog->Fired();
+        watchdog.reset();
         if (InTransaction()) TPgResult(PQexec(conn_, "ROLLBACK"));
-        if (e.ErrorCount() > 0 && e.Errors[0].ErrorCode == kReadOnlyViolation)
-            DatabaseError("A read-only query may not change the database: " + e.Message());
-        throw;
+        TPgResult(PQexec(conn_, kSessionReset));
+        if (timedOut) RaiseTimeLimit();
+        RaiseClientError(e);
     } catch (...) {
         if (InTransaction()) TPgResult(PQexec(conn_, "ROLLBACK"));
+        TPgResult(PQexec(conn_, kSessionReset));
         throw;
     }
     const std::string fetch = "FETCH FORWARD " + std::to_string(kPgBatchRows) + " FROM " + name;
@@ -255,27 +415,19 @@ std::unique_ptr<IDbCursor> TPgConnection::OpenQuery(const std::string& sql,
 std::unique_ptr<IDbCursor> TPgConnection::OpenReadOnlyQuery(const std::string& sql,
                                                             const std::vector<TDbParam>& params) {
     CheckReadOnlyQuery(sql, dialect_.Lexicon());
-    bool outer = InTransaction();
-    if (!outer) return OpenBatchedReadOnly(sql, params);
-    // The read-only query ends by rolling back to its savepoint: releasing it would leave the
-    // rest of the transaction read-only too.
-    if (outer) {
-        Exec("SAVEPOINT kz_read");
-        Exec("SET TRANSACTION READ ONLY");
-    } else {
-        Exec("BEGIN READ ONLY");
-    }
-    const char* end =
-        outer ? "ROLLBACK TO SAVEPOINT kz_read; RELEASE SAVEPOINT kz_read" : "ROLLBACK";
+    if (!InTransaction()) return OpenBatchedReadOnly(sql, params);
+    CheckClientRole();
+    // The read-only query ends by rolling back to its savepoint, which also undoes what it set:
+    // releasing it would leave the rest of the transaction read-only too.
+    Exec("SAVEPOINT kz_read; SET TRANSACTION READ ONLY; " + ClientSettings());
+    const char* end = "ROLLBACK TO SAVEPOINT kz_read; RELEASE SAVEPOINT kz_read";
     std::unique_ptr<IDbCursor> cursor;
     try {
         cursor = Cursor(Execute(sql, params, false));
     } catch (const EDBEngineError& e) {
         // The query's own error is the one to report; ending the read-only step brings no news.
         TPgResult(PQexec(conn_, end));
-        if (e.ErrorCount() > 0 && e.Errors[0].ErrorCode == kReadOnlyViolation)
-            DatabaseError("A read-only query may not change the database: " + e.Message());
-        throw;
+        RaiseClientError(e);
     } catch (...) {
         TPgResult(PQexec(conn_, end));
         throw;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,15 @@ class TPgConnection : public TSqlConnectionBase {
   protected:
     void RunCommand(const std::string& sql) override { Exec(sql); }
 
+  public:
+    void Cancel() override;
+    // Creates the role client text runs under when it is missing, lets this connection's role
+    // take it, and lets it read the tables of the current schema (those made later as well),
+    // not the server's private ones; takes from everybody the large-object writers and the
+    // signals to other sessions where this role may. Run by the sample loader and by
+    // administrators once per schema.
+    void PrepareClientRole() override;
+
   private:
     struct ColumnFacts {
         bool Required = false;
@@ -73,7 +83,15 @@ class TPgConnection : public TSqlConnectionBase {
                                                    const std::vector<TDbParam>& params);
     const TableFacts& Facts(unsigned table);
 
+    // Raises unless the client role exists and is neither a superuser nor an owner of tables.
+    void CheckClientRole();
+    // The statements that open and close a client statement's transaction or savepoint.
+    std::string ClientSettings() const;
+
     pg_conn* conn_ = nullptr;
+    pg_cancel* cancel_ = nullptr;
+    std::mutex cancelLock_;
+    bool clientRoleChecked_ = false;
     TSqlDialect dialect_{TSqlEngine::PostgreSql};
     std::map<unsigned, TableFacts> facts_;
     int cursors_ = 0;  // numbers the server-side cursors

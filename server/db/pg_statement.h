@@ -11,6 +11,7 @@
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 namespace kz {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/db_connection.h"
@@ -56,8 +57,29 @@ class IServerDatabase : public IDbConnection {
     // Runs text that came from a client: one SELECT (or WITH ... SELECT) statement and nothing
     // else, checked on the text (EDatabaseError) and enforced by the engine as well. The
     // text is run as given; client text goes through Dialect().Adapt first.
+    //
+    // Client text runs with a time limit (ClientStatementLimit) from its opening to its last
+    // row, and no value of its result may be larger than MaxClientValue.
     virtual std::unique_ptr<IDbCursor> OpenReadOnlyQuery(const std::string& sql,
                                                          const std::vector<TDbParam>& params) = 0;
+    // Stops the statement running on this connection now, if any; callable from any thread
+    // while another uses the connection. The statement fails with "cancelled".
+    virtual void Cancel() {}
+    // Makes the database ready for client text where the engine needs it (PostgreSQL: the role
+    // client text runs under, with read rights on the current schema's tables).
+    virtual void PrepareClientRole() {}
 };
+
+// The time limit of client statements in milliseconds (a server setting; default 30 s, 0: none)
+// and its text for messages ("30 s", "250 ms").
+void SetClientStatementLimit(int64_t milliseconds);
+int64_t ClientStatementLimit();
+std::string ClientStatementLimitText(int64_t milliseconds);
+// The largest single value a client statement's result may hold, in bytes.
+constexpr int64_t kMaxClientValue = 64 << 20;
+
+// Tables of the server's own that no client statement may read (password hashes, sign-in
+// tickets), named without regard to case.
+bool IsPrivateServerTable(std::string_view table);
 
 }  // namespace kz

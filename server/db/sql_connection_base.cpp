@@ -1,6 +1,9 @@
 // Savepoints and the read-only switch of the SQL back ends.
 #include "server/db/sql_connection_base.h"
 
+#include <atomic>
+
+#include "platform/rtl/sysutils.h"
 #include "server/db/sql_text.h"
 
 namespace kz {
@@ -33,6 +36,37 @@ void TSqlConnectionBase::ReleaseSavepoint(const std::string& name) {
     CheckTransaction("A savepoint");
     savepoints_.Release(name);
     RunCommand("RELEASE SAVEPOINT " + QuoteSqlName(name));
+}
+
+}  // namespace kz
+
+namespace kz {
+
+namespace {
+
+std::atomic<int64_t> clientStatementLimit{30000};
+
+}  // namespace
+
+void SetClientStatementLimit(int64_t milliseconds) {
+    clientStatementLimit = milliseconds > 0 ? milliseconds : 0;
+}
+
+int64_t ClientStatementLimit() {
+    return clientStatementLimit;
+}
+
+std::string ClientStatementLimitText(int64_t milliseconds) {
+    if (milliseconds % 1000 == 0) return std::to_string(milliseconds / 1000) + " s";
+    return std::to_string(milliseconds) + " ms";
+}
+
+bool IsPrivateServerTable(std::string_view table) {
+    if (size_t dot = table.rfind('.'); dot != std::string_view::npos) table.remove_prefix(dot + 1);
+    std::string name = UpperCase(std::string(table));
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    return name == "KZPASSWORD" || name == "KZSIGNIN";
 }
 
 }  // namespace kz

@@ -16,11 +16,14 @@ namespace {
 // Long enough for another session's apply to finish; a writer holds the lock only that long.
 constexpr int kBusyTimeoutMs = 10000;
 
-// What a client statement may do while it is prepared: read tables and call functions.
-int ReadOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*) {
+// What a client statement may do while it is prepared: read tables other than the server's
+// private ones, and call functions.
+int ReadOnlyAuthorizer(void*, int action, const char* table, const char*, const char*,
+                       const char*) {
     switch (action) {
-        case SQLITE_SELECT:
         case SQLITE_READ:
+            return table && IsPrivateServerTable(table) ? SQLITE_DENY : SQLITE_OK;
+        case SQLITE_SELECT:
         case SQLITE_FUNCTION:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
@@ -63,16 +66,31 @@ std::string QualifiedName(const std::string& table) {
 
 }  // namespace
 
-TSqliteConnection::TSqliteConnection(const std::string& path) {
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+TSqliteConnection::TSqliteConnection(const std::string& path, bool create) {
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     try {
+        if (rc == SQLITE_CANTOPEN && !create)
+            RaiseSqliteError(db_, rc,
+                             "The database '" + path +
+                                 "' does not exist or cannot be opened (kzappserver --init "
+                                 "creates a new one)");
         if (rc != SQLITE_OK) RaiseSqliteError(db_, rc, "Cannot open the database '" + path + "'");
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         // The server never needs these, and a client statement must not reach for them.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
+        // No value the server keeps comes near this; a client statement that builds a larger
+        // one fails instead of taking the memory.
+        sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, static_cast<int>(kMaxClientValue));
+        sqlite3_progress_handler(
+            db_, 1000,
+            [](void* clock) {
+                int64_t deadline = static_cast<TSqliteClock*>(clock)->Deadline;
+                return deadline != 0 && TSqliteClock::Now() >= deadline ? 1 : 0;
+            },
+            &clock_);
         Exec("PRAGMA journal_mode = WAL");
         Exec("PRAGMA synchronous = NORMAL");
         Exec("PRAGMA foreign_keys = ON");
@@ -200,7 +218,22 @@ std::unique_ptr<IDbCursor> TSqliteConnection::OpenReadOnlyQuery(
     std::vector<TSqlPlaceholder> numbered;
     TSqliteStmt stmt = Prepare(NumberPlaceholders(sql, dialect_.Lexicon(), numbered, '?'), true);
     BindSqliteParams(stmt.get(), numbered, params);
-    return Start(std::move(stmt));
+    int64_t limit = ClientStatementLimit();
+    int64_t deadline = limit > 0 ? TSqliteClock::Now() + limit * 1000000 : 0;
+    int rc;
+    {
+        TSqliteArmed armed(&clock_, deadline);
+        rc = sqlite3_step(stmt.get());
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) RaiseClientStepError(db_, rc, deadline, limit);
+    bool hasRow = rc == SQLITE_ROW;
+    std::vector<TDbColumn> columns = Describe(stmt.get(), hasRow);
+    return std::make_unique<TSqliteCursor>(std::move(stmt), std::move(columns), hasRow, &clock_,
+                                           deadline, limit);
+}
+
+void TSqliteConnection::Cancel() {
+    sqlite3_interrupt(db_);
 }
 
 std::unique_ptr<IDbCursor> TSqliteConnection::SelectRows(const std::string& table,

@@ -15,8 +15,9 @@ namespace kz {
 // functions read them; a date column that holds a number is read as a Julian day.
 class TSqliteConnection : public TSqlConnectionBase {
   public:
-    // Opens the file, creating it when missing; ":memory:" gives a private database in memory.
-    explicit TSqliteConnection(const std::string& path);
+    // Opens the file, creating it when missing only if create is set (EDBEngineError
+    // otherwise); ":memory:" gives a private database in memory.
+    explicit TSqliteConnection(const std::string& path, bool create = true);
     ~TSqliteConnection() override;
     TSqliteConnection(const TSqliteConnection&) = delete;
     TSqliteConnection& operator=(const TSqliteConnection&) = delete;
@@ -40,6 +41,7 @@ class TSqliteConnection : public TSqlConnectionBase {
     void SetReadOnly(bool readOnly) override;
     std::unique_ptr<IDbCursor> OpenReadOnlyQuery(const std::string& sql,
                                                  const std::vector<TDbParam>& params) override;
+    void Cancel() override;
 
   protected:
     void RunCommand(const std::string& sql) override { Exec(sql); }
@@ -67,6 +69,7 @@ class TSqliteConnection : public TSqlConnectionBase {
     [[noreturn]] void Fail(int rc, const std::string& context) const;
 
     sqlite3* db_ = nullptr;
+    TSqliteClock clock_;
     TSqlDialect dialect_{TSqlEngine::Sqlite};
     std::map<std::string, TableFacts> facts_;
 };

@@ -3,9 +3,12 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 #include <cstdlib>
 
 #include "platform/rtl/sysutils.h"
+#include "server/db/server_database.h"
 #include "server/db/sql_values.h"
 
 namespace kz {
@@ -214,16 +217,42 @@ Variant SqliteValue(sqlite3_stmt* stmt, int i, const TDbColumn& column) {
     }
 }
 
+int64_t TSqliteClock::Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void RaiseClientStepError(sqlite3* db, int rc, int64_t deadline, int64_t limitMs) {
+    if ((rc & 0xFF) == SQLITE_INTERRUPT) {
+        if (deadline != 0 && TSqliteClock::Now() >= deadline)
+            DatabaseError("The statement took longer than the limit of " +
+                          ClientStatementLimitText(limitMs) +
+                          " for client statements and was stopped");
+        DatabaseError("The statement was cancelled");
+    }
+    if ((rc & 0xFF) == SQLITE_TOOBIG)
+        DatabaseError("A value of the result is larger than the server allows");
+    RaiseSqliteError(db, rc, "");
+}
+
 bool TSqliteCursor::Next() {
     if (!started_) {
         started_ = true;
         return hasRow_;
     }
     if (!hasRow_) return false;
-    int rc = sqlite3_step(stmt_.get());
+    int rc;
+    {
+        TSqliteArmed armed(clock_, deadline_);
+        rc = sqlite3_step(stmt_.get());
+    }
     if (rc == SQLITE_ROW) return true;
     hasRow_ = false;
-    if (rc != SQLITE_DONE) RaiseSqliteError(sqlite3_db_handle(stmt_.get()), rc, "");
+    if (rc != SQLITE_DONE) {
+        if (clock_) RaiseClientStepError(sqlite3_db_handle(stmt_.get()), rc, deadline_, limitMs_);
+        RaiseSqliteError(sqlite3_db_handle(stmt_.get()), rc, "");
+    }
     return false;
 }
 

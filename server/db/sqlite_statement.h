@@ -2,6 +2,8 @@
 // values, and TSqliteCursor reading rows as Variants.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,10 +46,45 @@ Variant SqliteValue(sqlite3_stmt* stmt, int index, const TDbColumn& column);
 
 // The rows of a statement already stepped once (the first row decides the types of computed
 // columns and brings errors out when the query is opened).
+// The time limit of client statements on one connection: the connection's progress handler
+// stops a statement while the deadline armed for it has passed. Steps of other statements run
+// unarmed.
+struct TSqliteClock {
+    std::atomic<int64_t> Deadline{0};  // steady clock nanoseconds; 0: none
+    static int64_t Now();
+};
+
+// Arms the clock for one step of a client statement.
+class TSqliteArmed {
+  public:
+    TSqliteArmed(TSqliteClock* clock, int64_t deadline) : clock_(clock) {
+        if (clock_) clock_->Deadline = deadline;
+    }
+    ~TSqliteArmed() {
+        if (clock_) clock_->Deadline = 0;
+    }
+    TSqliteArmed(const TSqliteArmed&) = delete;
+    TSqliteArmed& operator=(const TSqliteArmed&) = delete;
+
+  private:
+    TSqliteClock* clock_;
+};
+
+// Raises the error of a step of a client statement: a clear text when its time ran out or it
+// was cancelled, the engine's error otherwise.
+[[noreturn]] void RaiseClientStepError(sqlite3* db, int rc, int64_t deadline, int64_t limitMs);
+
 class TSqliteCursor : public IDbCursor {
   public:
-    TSqliteCursor(TSqliteStmt stmt, std::vector<TDbColumn> columns, bool hasRow)
-        : stmt_(std::move(stmt)), columns_(std::move(columns)), hasRow_(hasRow) {}
+    // A client statement's cursor steps under the clock with its deadline.
+    TSqliteCursor(TSqliteStmt stmt, std::vector<TDbColumn> columns, bool hasRow,
+                  TSqliteClock* clock = nullptr, int64_t deadline = 0, int64_t limitMs = 0)
+        : stmt_(std::move(stmt)),
+          columns_(std::move(columns)),
+          hasRow_(hasRow),
+          clock_(clock),
+          deadline_(deadline),
+          limitMs_(limitMs) {}
     const std::vector<TDbColumn>& Columns() const override { return columns_; }
     bool Next() override;
     Variant Value(int column) const override;
@@ -57,6 +94,9 @@ class TSqliteCursor : public IDbCursor {
     std::vector<TDbColumn> columns_;
     bool hasRow_;
     bool started_ = false;
+    TSqliteClock* clock_;
+    int64_t deadline_;
+    int64_t limitMs_;
 };
 
 }  // namespace kz

@@ -218,4 +218,10 @@ void TAppServerObject::RegisterMembers() {
     });
 }
 
+Variant TAppServerObject::Invoke(std::string_view member, DispatchKind kind,
+                                 std::vector<Variant>& args) {
+    if (std::optional<Variant> answer = state_->Session.Gate(member, args)) return *answer;
+    return TAppServerAutoObject::Invoke(member, kind, args);
+}
+
 }  // namespace kz

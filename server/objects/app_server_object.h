@@ -14,6 +14,8 @@ class TAppServerObject : public TAppServerAutoObject {
   public:
     explicit TAppServerObject(TServerSession::Opener opener = {});
     ~TAppServerObject() override;
+    // Only the sign-in members answer before the connection is signed in.
+    Variant Invoke(std::string_view member, DispatchKind kind, std::vector<Variant>& args) override;
 
     struct State;
 

@@ -109,4 +109,10 @@ TLookupServerObject::TLookupServerObject(TServerSession::Opener opener)
     });
 }
 
+Variant TLookupServerObject::Invoke(std::string_view member, DispatchKind kind,
+                                    std::vector<Variant>& args) {
+    if (std::optional<Variant> answer = session_.Gate(member, args)) return *answer;
+    return TAutoObject::Invoke(member, kind, args);
+}
+
 }  // namespace kz

@@ -27,6 +27,8 @@ TLookupData LookupData(TServerSession& session, const std::string& table, const 
 class TLookupServerObject : public TAutoObject {
   public:
     explicit TLookupServerObject(TServerSession::Opener opener = {});
+    // Only the sign-in members answer before the connection is signed in.
+    Variant Invoke(std::string_view member, DispatchKind kind, std::vector<Variant>& args) override;
 
   private:
     TServerSession session_;

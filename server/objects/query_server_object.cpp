@@ -125,4 +125,10 @@ TQueryServerObject::TQueryServerObject(std::shared_ptr<State> state)
 
 TQueryServerObject::~TQueryServerObject() = default;
 
+Variant TQueryServerObject::Invoke(std::string_view member, DispatchKind kind,
+                                   std::vector<Variant>& args) {
+    if (std::optional<Variant> answer = state_->Session.Gate(member, args)) return *answer;
+    return TAppServerAutoObject::Invoke(member, kind, args);
+}
+
 }  // namespace kz

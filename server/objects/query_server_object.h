@@ -25,6 +25,8 @@ class TQueryServerObject : public TAppServerAutoObject {
   public:
     explicit TQueryServerObject(TServerSession::Opener opener = {});
     ~TQueryServerObject() override;
+    // Only the sign-in members answer before the connection is signed in.
+    Variant Invoke(std::string_view member, DispatchKind kind, std::vector<Variant>& args) override;
 
     struct State;
 

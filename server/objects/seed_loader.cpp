@@ -57,7 +57,7 @@ std::string FindSeedFolder(const std::string& given) {
 TSeedReport LoadSampleDatabase(const std::string& url, const std::string& seedFolder) {
     TSeedReport report;
     report.Folder = FindSeedFolder(seedFolder);
-    std::unique_ptr<IServerDatabase> db = OpenDatabase(url);
+    std::unique_ptr<IServerDatabase> db = OpenDatabase(url, true);
     if (!db->TableNames().empty())
         throw Exception(
             "The database already holds tables; the sample loads only into an "
@@ -66,6 +66,7 @@ TSeedReport LoadSampleDatabase(const std::string& url, const std::string& seedFo
     std::string sample = ReadFile(fs::path(report.Folder) / "sample.sql");
     // One unit: a failure leaves the database empty.
     db->ExecScript(schema + ";\n" + sample);
+    db->PrepareClientRole();
     report.Tables = db->TableNames().size();
     return report;
 }

@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "server/objects/server_database_source.h"
+#include "server/objects/sign_in.h"
 
 namespace kz {
 
@@ -27,9 +28,14 @@ IServerDatabase& TServerSession::Db() {
     // it had open is gone with it, as after a rollback.
     if (db_ && db_->Lost()) {
         if (beforeReconnect_) beforeReconnect_();
+        std::lock_guard guard(cancelLock_);
         db_.reset();
     }
-    if (!db_) db_ = opener_();
+    if (!db_) {
+        std::unique_ptr<IServerDatabase> opened = opener_();
+        std::lock_guard guard(cancelLock_);
+        db_ = std::move(opened);
+    }
     return *db_;
 }
 
@@ -37,10 +43,43 @@ std::unique_ptr<IServerDatabase> TServerSession::OpenAnother() {
     return opener_();
 }
 
+std::optional<Variant> TServerSession::Gate(std::string_view member, std::vector<Variant>& args) {
+    if (SameText(std::string(member), "SignIn")) {
+        if (args.size() < 2) throw Exception("SignIn needs a user and a password");
+        std::string user = VarToStr(args[0]);
+        std::string ticket;
+        TSignInResult r = SignInUser(Db(), user, VarToStr(args[1]), ticket);
+        if (r == siOk) {
+            signedInUser_ = user;
+        } else {
+            signedInUser_.clear();
+            loggedOn_ = false;
+        }
+        if (args.size() > 2) args[2] = Variant(ticket);
+        return Variant(static_cast<int32_t>(r));
+    }
+    if (SameText(std::string(member), "UseTicket")) {
+        if (args.empty()) throw Exception("UseTicket needs a ticket");
+        std::string user;
+        TSignInResult r = UserOfTicket(Db(), VarToStr(args[0]), user);
+        if (r != siOk || !SameText(user, signedInUser_)) loggedOn_ = false;
+        signedInUser_ = r == siOk ? user : std::string();
+        return Variant(static_cast<int32_t>(r));
+    }
+    RequireSignIn();
+    return std::nullopt;
+}
+
+void TServerSession::RequireSignIn() const {
+    if (signedInUser_.empty()) throw Exception("Not signed in: sign in or present a ticket first");
+}
+
 TConnectResult TServerSession::Connect(const TLogon& logon) {
     loggedOn_ = false;
     values_.clear();
+    RequireSignIn();
     if (Trim(logon.UserID).empty() || Trim(logon.CompanyID).empty()) return crBadRequest;
+    if (!SameText(Trim(logon.UserID), signedInUser_)) return crUnknownUser;
     std::vector<TRow> user =
         Rows("SELECT ENABLED FROM KZUSER WHERE USER_ID=?", {{"", Variant(Trim(logon.UserID))}});
     if (user.empty()) return crUnknownUser;
@@ -126,13 +165,26 @@ std::string TServerSession::ServerValue(const std::string& name) {
 
 namespace {
 
+// A result larger than this is refused rather than built in memory: no client could take it.
+constexpr size_t kMaxResultBytes = size_t{256} << 20;
+
+size_t SizeOf(const Variant& v) {
+    return v.IsString() ? v.AsString().size() + 16 : 16;
+}
+
 std::vector<TRow> ReadAll(IDbCursor& cursor) {
     std::vector<TRow> rows;
     const size_t n = cursor.Columns().size();
+    size_t bytes = 0;
     while (cursor.Next()) {
         TRow row(n);
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
             row[i] = cursor.Value(static_cast<int>(i));
+            bytes += SizeOf(row[i]);
+        }
+        if (bytes > kMaxResultBytes)
+            throw Exception("The result is larger than the server allows (" +
+                            std::to_string(kMaxResultBytes >> 20) + " MB): narrow the condition");
         rows.push_back(std::move(row));
     }
     return rows;
@@ -140,19 +192,40 @@ std::vector<TRow> ReadAll(IDbCursor& cursor) {
 
 }  // namespace
 
+template <class Read>
+auto TServerSession::Retried(Read read) -> decltype(read(std::declval<IServerDatabase&>())) {
+    try {
+        return read(Db());
+    } catch (const std::exception&) {
+        // A read that finds the connection lost runs once more on a fresh one; nothing was
+        // changed, and outside a transaction nothing else is lost with the old connection.
+        if (!db_ || !db_->Lost()) throw;
+    }
+    return read(Db());
+}
+
 std::vector<TRow> TServerSession::Rows(const std::string& sql,
                                        const std::vector<TDbParam>& params) {
-    return ReadAll(*Db().OpenQuery(sql, params));
+    return Retried([&](IServerDatabase& db) { return ReadAll(*db.OpenQuery(sql, params)); });
 }
 
 Variant TServerSession::Value(const std::string& sql, const std::vector<TDbParam>& params) {
-    std::unique_ptr<IDbCursor> c = Db().OpenQuery(sql, params);
-    if (!c->Next() || c->Columns().empty()) return Variant::Null();
-    return c->Value(0);
+    return Retried([&](IServerDatabase& db) {
+        std::unique_ptr<IDbCursor> c = db.OpenQuery(sql, params);
+        if (!c->Next() || c->Columns().empty()) return Variant::Null();
+        return c->Value(0);
+    });
 }
 
 std::vector<TRow> TServerSession::ClientRows(const std::string& sql) {
-    return ReadAll(*Db().OpenReadOnlyQuery(Db().Dialect().Adapt(sql), {}));
+    return Retried([&](IServerDatabase& db) {
+        return ReadAll(*db.OpenReadOnlyQuery(db.Dialect().Adapt(sql), {}));
+    });
+}
+
+void TServerSession::Cancel() {
+    std::lock_guard guard(cancelLock_);
+    if (db_) db_->Cancel();
 }
 
 std::vector<Variant> ArgArray(const Variant& v) {

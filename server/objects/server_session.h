@@ -4,7 +4,10 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/variant.h"
@@ -49,7 +52,17 @@ class TServerSession {
     // A further, independent connection to the same database (parallel work).
     std::unique_ptr<IServerDatabase> OpenAnother();
 
-    // Checks user, company and company database; on success the session is logged on.
+    // Sign-in: the members "SignIn" [user, password, out ticket] and "UseTicket" [ticket] are
+    // the only ones a connection may call before it is signed in. Gate answers them (and
+    // returns their result) or, for any other member, raises Exception unless signed in.
+    std::optional<Variant> Gate(std::string_view member, std::vector<Variant>& args);
+    bool SignedIn() const { return !signedInUser_.empty(); }
+    const std::string& SignedInUser() const { return signedInUser_; }
+    // Raises Exception "Not signed in" unless a sign-in or a ticket succeeded.
+    void RequireSignIn() const;
+
+    // Checks user, company and company database; on success the session is logged on. The
+    // user must be the one signed in (crUnknownUser otherwise).
     TConnectResult Connect(const TLogon& logon);
     // Whether the company exists and, when a database is named, has that one (db receives the
     // company's database): crOk, crUnknownCompany or crWrongCompanyDB.
@@ -70,14 +83,21 @@ class TServerSession {
     Variant Value(const std::string& sql, const std::vector<TDbParam>& params = {});
     // Rows of a statement that came from a client: one SELECT, read-only, dialect adapted.
     std::vector<TRow> ClientRows(const std::string& sql);
+    // Stops the statement the session runs now (its connection went away, the server stops);
+    // callable from any thread.
+    void Cancel();
 
   private:
     void LoadServerValues();
+    template <class Read>
+    auto Retried(Read read) -> decltype(read(std::declval<IServerDatabase&>()));
     Opener opener_;
     std::function<void()> beforeReconnect_;
     std::unique_ptr<IServerDatabase> db_;
+    std::mutex cancelLock_;
     TLogon logon_;
     bool loggedOn_ = false;
+    std::string signedInUser_;
     std::vector<std::pair<std::string, std::string>> values_;
 };
 

@@ -246,4 +246,10 @@ void RegisterServiceObject() {
     RegisterOleClass(kServiceObjectProgId, [] { return std::make_shared<TServiceObject>(); });
 }
 
+Variant TServiceObject::Invoke(std::string_view member, DispatchKind kind,
+                               std::vector<Variant>& args) {
+    if (std::optional<Variant> answer = session_.Gate(member, args)) return *answer;
+    return TAutoObject::Invoke(member, kind, args);
+}
+
 }  // namespace kz

@@ -33,6 +33,8 @@ constexpr const char* kAllPrograms = "********************";
 class TServiceObject : public TAutoObject {
   public:
     explicit TServiceObject(TServerSession::Opener opener = {});
+    // Only the sign-in members answer before the connection is signed in.
+    Variant Invoke(std::string_view member, DispatchKind kind, std::vector<Variant>& args) override;
 
     TServerSession& Session() { return session_; }
 

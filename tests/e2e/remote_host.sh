@@ -28,6 +28,7 @@ sed -i "s/^ComputerName=.*/ComputerName=localhost/; s/^ServerPort=.*/ServerPort=
   "$work/kzn/KeystoneC.ini"
 
 export KZN_REGISTRY="$work/kzn/registry.ini"
+export KZN_PASSWORD=ds-demo
 out=$("$host" --headless --install "$work/kzn" --user DS --company KZN "$work/kzn/C_PKG/$(basename "$plugin")")
 echo "$out"
 expected=$'notify 0x100\nnotify 0x110\nnotify 0x140\nnotify 0x130'

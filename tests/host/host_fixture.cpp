@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "platform/rtl/sysutils.h"
 #include "platform/vcl/dialogs.h"
 #include "server/db/database_url.h"
 #include "server/objects/server_database_source.h"
@@ -21,7 +22,7 @@ const std::filesystem::path& SeedTemplate() {
         path = std::filesystem::temp_directory_path() /
                ("kz_host_seed_" + std::to_string(::getpid()) + ".db");
         std::filesystem::remove(path);
-        std::unique_ptr<IServerDatabase> db = OpenDatabase("sqlite:" + path.string());
+        std::unique_ptr<IServerDatabase> db = OpenDatabase("sqlite:" + path.string(), true);
         db->ExecScript(ReadWholeFile(std::filesystem::path(KZ_SEED_DIR) / "schema.sql"));
         db->ExecScript(ReadWholeFile(std::filesystem::path(KZ_SEED_DIR) / "sample.sql"));
         db.reset();
@@ -65,7 +66,9 @@ Variant HostFixture::SignIn(const std::string& user, const std::string& company)
     auto session = std::make_shared<THostSession>();
     sessions_.push_back(session);
     Variant manager = THostManager::Create(session);
-    EXPECT_TRUE(manager.Call("Connect", {user, company}).AsBoolean()) << session->LastError();
+    // The demo passwords of the sample: the user id in lower case and "-demo".
+    EXPECT_TRUE(manager.Call("Connect", {user, company, LowerCase(user) + "-demo"}).AsBoolean())
+        << session->LastError();
     return manager;
 }
 

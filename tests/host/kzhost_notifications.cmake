@@ -13,7 +13,7 @@ endif()
 function(run_host expected_rc expected_lines)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env "KZN_REGISTRY=${WORK}/install/registry.ini"
-                "${KZHOST}" ${ARGN}
+                "KZN_PASSWORD=${PASSWORD}" "${KZHOST}" ${ARGN}
         RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT rc EQUAL expected_rc)
         message(FATAL_ERROR "kzhost ${ARGN} exited with ${rc}, expected ${expected_rc}:\n${out}\n${err}")
@@ -25,6 +25,8 @@ function(run_host expected_rc expected_lines)
     endif()
 endfunction()
 
+# The demo password of KZ, the default user, unless a run says otherwise.
+set(PASSWORD "kz-demo")
 # Shown, then closed right away: created, shown, closed, destroyed.
 run_host(0 "notify 0x100;notify 0x110;notify 0x140;notify 0x130"
          --headless --close-after-show --install "${WORK}/install" --user KZ --company KZN
@@ -37,6 +39,16 @@ run_host(0 "notify 0x100;notify 0x110;notify 0x140;notify 0x120;notify 0x140;not
          --headless --modal --install "${WORK}/install" "${PLUGIN}")
 # Refused sign-in, missing plug-in, no graphical back end: no notifications, non-zero exits.
 run_host(2 "" --headless --install "${WORK}/install" --user OLDUSER "${PLUGIN}")
+run_host(2 "" --headless --install "${WORK}/install" --user DS "${PLUGIN}")
+# The password from a file; none at all headless is refused before anything runs.
+file(WRITE "${WORK}/ds.pw" "ds-demo\n")
+set(PASSWORD "")
+run_host(0 "notify 0x100;notify 0x110;notify 0x140;notify 0x130"
+         --headless --install "${WORK}/install" --user DS --password-file "${WORK}/ds.pw"
+         "${PLUGIN}")
+run_host(2 "" --headless --install "${WORK}/install" "${PLUGIN}")
+run_host(2 "" --headless --install "${WORK}/install" --password-file "${WORK}/none.pw" "${PLUGIN}")
+set(PASSWORD "kz-demo")
 run_host(2 "" --headless --install "${WORK}/install" "${WORK}/install/C_PKG/NONE01C.so")
 run_host(3 "" --install "${WORK}/install" "${PLUGIN}")
 

@@ -153,10 +153,16 @@ TEST_F(LookupWindowTest, OpenWithParamsChecksTheCompanyDatabase) {
         manager_.Call("OpenWithParams", {OpenParameters("DS", "KZN", "OTHER", 0)}).AsBoolean());
     EXPECT_FALSE(
         manager_.Call("OpenWithParams", {OpenParameters("OLDUSER", "KZN", "", 0)}).AsBoolean());
-    EXPECT_TRUE(
+    // Another user would have to sign in with a password; the signed-in user changes company
+    // on the ticket of the host session.
+    EXPECT_FALSE(
         manager_.Call("OpenWithParams", {OpenParameters("TESTER", "DEMO2", "", 0)}).AsBoolean());
-    EXPECT_EQ(Session().UserID, "TESTER");
+    EXPECT_TRUE(
+        manager_.Call("OpenWithParams", {OpenParameters("DS", "DEMO2", "", 0)}).AsBoolean());
+    EXPECT_EQ(Session().UserID, "DS");
     EXPECT_EQ(Session().CompanyDB, "DEMO2");
+    EXPECT_EQ(manager_.GetProperty("Ticket").AsString(), Session().Ticket());
+    EXPECT_EQ(Session().Ticket().size(), 64u);
 }
 
 // The lookup window as the user sees it: the rows to search, typed text narrowing them, the

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "server/db/database_url.h"
+#include "server/objects/sign_in.h"
 #include "tests/host/host_fixture.h"
 
 namespace kz {
@@ -16,9 +18,14 @@ class ServiceObjectTest : public test::HostFixture {
         HostFixture::SetUp();
         service_ = std::make_shared<TServiceObject>();
     }
-    // Signs the service in; the company database comes back.
+    // Presents a ticket of user; the service's answer.
+    int UseTicketOf(const std::string& user) {
+        return Call("UseTicket", {IssueTicket(*OpenDatabase(dbUrl_), user)}).AsInteger();
+    }
+    // Signs the service in and logs on; the company database comes back.
     std::string SignInAs(const std::string& user, const std::string& company = "KZN") {
         std::string db;
+        EXPECT_EQ(UseTicketOf(user), 0);
         EXPECT_EQ(service_->Connect(user, company, db), crOk);
         return db;
     }
@@ -47,19 +54,34 @@ TEST_F(ServiceObjectTest, ConnectResults) {
         const char* companyDB;
     };
     const Row rows[] = {
-        {"KZ", "KZN", crOk, "KZNDEMO"},         {"DS", "DEMO2", crOk, "DEMO2"},
-        {"OLDUSER", "KZN", crUserDisabled, ""}, {"NOBODY", "KZN", crUnknownUser, ""},
-        {"KZ", "NOCO", crUnknownCompany, ""},   {"", "KZN", crBadRequest, ""},
+        {"KZ", "KZN", crOk, "KZNDEMO"},        {"DS", "DEMO2", crOk, "DEMO2"},
+        {"OLDUSER", "KZN", crUnknownUser, ""}, {"NOBODY", "KZN", crUnknownUser, ""},
+        {"KZ", "NOCO", crUnknownCompany, ""},  {"", "KZN", crBadRequest, ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.user) + "@" + r.company);
+        // Without a ticket of its own (unknown, disabled) the user tries while KZ is signed in.
+        if (UseTicketOf(r.user) != 0) ASSERT_EQ(UseTicketOf("KZ"), 0);
         Variant result = Call("Connect", {r.user, r.company, Variant()});
         EXPECT_EQ(result.AsInteger(), r.result);
         EXPECT_EQ(VarToStr(last_[2]), r.companyDB);
     }
 }
 
-TEST_F(ServiceObjectTest, EverythingButMessagesNeedsASignIn) {
+TEST_F(ServiceObjectTest, NothingAnswersBeforeASignIn) {
+    for (const char* member : {"GetMessage", "GetSysInfo", "Connect", "GETCOUNTER", "NoSuchMember"})
+        EXPECT_EQ(ErrorOf([&] {
+                      Call(member, {"E", "000001", "CHS"});
+                  }),
+                  "Not signed in: sign in or present a ticket first")
+            << member;
+    EXPECT_EQ(UseTicketOf("OLDUSER"), -3);
+    EXPECT_EQ(Call("UseTicket", {std::string(64, 'a')}).AsInteger(), -2);
+    EXPECT_EQ(ErrorOf([&] {
+                  Call("GetMessage", {"E", "000001", "CHS"});
+              }),
+              "Not signed in: sign in or present a ticket first");
+    ASSERT_EQ(UseTicketOf("KZ"), 0);
     EXPECT_EQ(ErrorOf([&] { Call("GetSysInfo", {"KZN"}); }), "Not logged on: call Connect first");
     EXPECT_EQ(ErrorOf([&] {
                   Call("GETCOUNTER", {"SimpleSql", VarArrayOf({"SELECT 1"})});

@@ -1,6 +1,8 @@
 // Copies of the sample database for the server tests.
 #include "tests/server/sample_database.h"
 
+#include "server/objects/sign_in.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -84,6 +86,18 @@ SampleDatabase::~SampleDatabase() {
 
 std::unique_ptr<IServerDatabase> SampleDatabase::Open() const {
     return OpenDatabase(url_);
+}
+
+std::string SampleDatabaseTest::Ticket(const std::string& user) const {
+    // One ticket per user serves every connection of a test, as one sign-in serves a host's.
+    std::lock_guard guard(ticketsLock_);
+    auto it = tickets_.find(user);
+    if (it == tickets_.end()) it = tickets_.emplace(user, IssueTicket(*db_->Open(), user)).first;
+    return it->second;
+}
+
+int SampleDatabaseTest::SignInAs(const Variant& server, const std::string& user) const {
+    return server.Call("UseTicket", {Variant(Ticket(user))}).AsInteger();
 }
 
 void SampleDatabaseTest::SetUp() {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,15 @@ class SampleDatabaseTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override;
     void TearDown() override;
+    // A sign-in ticket of user, issued as the administrator's tools do.
+    std::string Ticket(const std::string& user = "DS") const;
+    // Presents the ticket of user to a server object; its answer (0: signed in).
+    int SignInAs(const Variant& server, const std::string& user = "DS") const;
     std::unique_ptr<SampleDatabase> db_;
+
+  private:
+    mutable std::mutex ticketsLock_;
+    mutable std::map<std::string, std::string> tickets_;
 };
 
 // A test of one server object (of class T, created in process) on the sample database, with
@@ -53,6 +63,7 @@ class ServerObjectTest : public SampleDatabaseTest {
         SampleDatabaseTest::SetUp();
         if (IsSkipped()) return;
         server_ = Variant(std::static_pointer_cast<IDispatch>(std::make_shared<T>()));
+        ASSERT_EQ(SignInAs(server_), 0);
         remote_ = std::make_unique<TCustomRemoteServer>(nullptr);
         remote_->SetAppServer(server_);
     }

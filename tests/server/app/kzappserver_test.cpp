@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,17 +22,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A child process with its standard output on a pipe.
+// A child process with its standard output on a pipe, standard input from a text, and an
+// optional limit on the size of the files it writes.
 class Process {
   public:
-    explicit Process(std::vector<std::string> args) {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
+    explicit Process(std::vector<std::string> args, const std::string& input = {},
+                     rlim_t fileSizeLimit = RLIM_INFINITY) {
+        int out[2], in[2];
+        if (pipe(out) != 0 || pipe(in) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], 1);
+            dup2(in[0], 0);
             close(out[0]);
             close(out[1]);
+            close(in[0]);
+            close(in[1]);
+            if (fileSizeLimit != RLIM_INFINITY) {
+                rlimit limit{fileSizeLimit, fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
@@ -40,6 +50,10 @@ class Process {
             _exit(127);
         }
         close(out[1]);
+        close(in[0]);
+        if (!input.empty() && write(in[1], input.data(), input.size()) < 0)
+            throw std::runtime_error("write");
+        close(in[1]);
         out_ = out[0];
     }
     ~Process() {
@@ -110,9 +124,10 @@ class AppServerProgramTest : public ::testing::Test {
 
     int Init() { return Process({kServer, "--db", url_, "--init"}).Wait(); }
     // Starts a server on a free port and returns the port it listens on.
-    uint16_t Start(std::unique_ptr<Process>& p) {
+    uint16_t Start(std::unique_ptr<Process>& p, rlim_t fileSizeLimit = RLIM_INFINITY) {
         p = std::make_unique<Process>(
-            std::vector<std::string>{kServer, "--listen", "127.0.0.1:0", "--db", url_});
+            std::vector<std::string>{kServer, "--listen", "127.0.0.1:0", "--db", url_}, "",
+            fileSizeLimit);
         std::optional<std::string> line = p->ReadLine();
         if (!line || line->rfind("listening on 127.0.0.1:", 0) != 0) {
             ADD_FAILURE() << "no listening line: " << line.value_or("(none)");
@@ -120,12 +135,17 @@ class AppServerProgramTest : public ::testing::Test {
         }
         return static_cast<uint16_t>(std::stoi(line->substr(line->rfind(':') + 1)));
     }
+    // Signs in with a password over the socket, the way the host does.
+    static int SignIn(TSocketConnection& c, const std::string& user, const std::string& password) {
+        return c.AppServer().Call("SignIn", {Variant(user), Variant(password)}).AsInteger();
+    }
     static std::unique_ptr<TSocketConnection> Connect(uint16_t port) {
         auto c = std::make_unique<TSocketConnection>(nullptr);
         c->Address = "localhost";
         c->Port = port;
         c->ServerName = "RUVUD01A.Class1";
         c->Open();
+        EXPECT_EQ(SignIn(*c, "DS", "ds-demo"), 0);
         Variant logon = VarArrayOf({Variant("CNTQ08"), Variant("DS"), Variant("KZN"),
                                     Variant("KZNDEMO"), Variant("True"), Variant("False")});
         EXPECT_EQ(c->AppServer().Call("Connect", {logon}).AsInteger(), 0);
@@ -144,8 +164,9 @@ TEST_F(AppServerProgramTest, HelpListsEveryOption) {
     Process p({kServer, "--help"});
     std::string help = p.ReadAll();
     EXPECT_EQ(p.Wait(), 0);
-    for (const char* option : {"--listen", "--db", "--init", "--seed", "--threads",
-                               "--idle-timeout", "--read-timeout", "--max-frame", "--help"})
+    for (const char* option :
+         {"--listen", "--db", "--init", "--set-password", "--seed", "--threads", "--idle-timeout",
+          "--read-timeout", "--max-frame", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -153,6 +174,63 @@ TEST_F(AppServerProgramTest, BadCommandLinesFailWithAReason) {
     EXPECT_NE(Process({kServer, "--listen", "nowhere", "--db", url_}).Wait(), 0);
     EXPECT_NE(Process({kServer, "--db", "oracle://x"}).Wait(), 0);
     EXPECT_NE(Process({kServer, "--no-such-option"}).Wait(), 0);
+    // A mistyped database file is an error, not a new empty database.
+    fs::path typo = dir_ / "kzn-typo.db";
+    EXPECT_EQ(
+        Process({kServer, "--listen", "127.0.0.1:0", "--db", "sqlite:" + typo.string()}).Wait(), 1);
+    EXPECT_FALSE(fs::exists(typo));
+}
+
+TEST_F(AppServerProgramTest, SetPasswordReadsStandardInput) {
+    ASSERT_EQ(Init(), 0);
+    EXPECT_EQ(Process({kServer, "--db", url_, "--set-password", "GUEST"}, "n3w secret\n").Wait(),
+              0);
+    EXPECT_NE(Process({kServer, "--db", url_, "--set-password", "NOBODY"}, "x\n").Wait(), 0);
+    EXPECT_EQ(Process({kServer, "--db", url_, "--set-password", "DS"}, "").Wait(), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KZPASSWORD WHERE PASSWORD_HASH LIKE '%secret%'"), 0);
+
+    std::unique_ptr<Process> server;
+    uint16_t port = Start(server);
+    ASSERT_NE(port, 0);
+    auto c = std::make_unique<TSocketConnection>(nullptr);
+    c->Address = "localhost";
+    c->Port = port;
+    c->ServerName = "RUVUD01A.Class1";
+    c->Open();
+    EXPECT_EQ(SignIn(*c, "GUEST", "guest-demo"), -2);
+    EXPECT_EQ(SignIn(*c, "GUEST", "n3w secret"), 0);
+    EXPECT_EQ(SignIn(*c, "DS", "ds-demo"), 0) << "the other users keep theirs";
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0);
+}
+
+// Beyond a file-size limit a write fails with an error; the signal does not end the server.
+TEST_F(AppServerProgramTest, FileSizeLimitFailsTheWriteNotTheServer) {
+    ASSERT_EQ(Init(), 0);
+    std::unique_ptr<Process> server;
+    uint16_t port = Start(server, 256 * 1024);
+    ASSERT_NE(port, 0);
+    auto c = Connect(port);
+    TClientDataSet head(nullptr);
+    head.SetRemoteServer(c.get());
+    head.ProviderName = "pvdMain";
+    head.Open();
+    for (int i = 0; i < 200; ++i) {
+        head.Append();
+        head.FieldByName("MA001")->SetAsString("Z" + std::to_string(1000 + i));
+        head.FieldByName("MA002")->SetAsString(std::string(4000, 'x'));
+        head.Post();
+    }
+    bool failed = false;
+    try {
+        failed = head.ApplyUpdates(0) > 0;
+    } catch (const Exception&) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed) << "800 KB of rows were written under a 256 KB file limit";
+    EXPECT_EQ(c->AppServer().Call("WhatIs", {Variant("SQLTYPE")}).AsInteger(), 1);
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0);
 }
 
 TEST_F(AppServerProgramTest, InitLoadsTheSampleOnceOnly) {

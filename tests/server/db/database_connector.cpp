@@ -58,6 +58,7 @@ std::unique_ptr<TDatabaseConnector> TDatabaseConnector::Create(const std::string
     c->schema_ = "kz_db_test_" + tag;
     OpenDatabase(pg)->ExecSQL("CREATE SCHEMA " + c->schema_, {});
     c->url_ = WithSearchPath(pg, c->schema_);
+    OpenDatabase(c->url_)->PrepareClientRole();
     return c;
 }
 
@@ -75,7 +76,7 @@ TDatabaseConnector::~TDatabaseConnector() {
 }
 
 std::unique_ptr<IServerDatabase> TDatabaseConnector::Open() const {
-    return OpenDatabase(url_);
+    return OpenDatabase(url_, true);
 }
 
 void BackEndTest::SetUp() {

@@ -24,11 +24,14 @@ class DatabaseUrlTest : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(DatabaseUrlTest, SqliteCreatesItsFile) {
+TEST_F(DatabaseUrlTest, SqliteCreatesItsFileOnlyWhenAsked) {
     for (const std::string prefix : {"sqlite:", "sqlite://"}) {
         fs::path file = dir_ / (prefix.size() == 7 ? "short.db" : "long.db");
         ASSERT_FALSE(fs::exists(file));
-        std::unique_ptr<IServerDatabase> db = OpenDatabase(prefix + file.string());
+        // A mistyped path is an error, not a new empty database.
+        EXPECT_THROW(OpenDatabase(prefix + file.string()), EDBEngineError) << prefix;
+        EXPECT_FALSE(fs::exists(file)) << prefix;
+        std::unique_ptr<IServerDatabase> db = OpenDatabase(prefix + file.string(), true);
         EXPECT_TRUE(fs::exists(file)) << prefix;
         EXPECT_EQ(db->SqlType(), "SQLITE");
         db->ExecSQL("CREATE TABLE T (A INTEGER)", {});
@@ -44,7 +47,7 @@ TEST_F(DatabaseUrlTest, EachCallIsAConnectionOfItsOwn) {
     EXPECT_FALSE(b->TableExists("T"));
 
     std::string file = "sqlite:" + (dir_ / "shared.db").string();
-    std::unique_ptr<IServerDatabase> c = OpenDatabase(file);
+    std::unique_ptr<IServerDatabase> c = OpenDatabase(file, true);
     std::unique_ptr<IServerDatabase> d = OpenDatabase(file);
     c->StartTransaction();
     EXPECT_TRUE(c->InTransaction());
@@ -65,7 +68,7 @@ TEST_F(DatabaseUrlTest, RefusesAddressesOfOtherForms) {
 }
 
 TEST_F(DatabaseUrlTest, ReportsDatabasesThatCannotBeOpened) {
-    EXPECT_THROW(OpenDatabase("sqlite:" + (dir_ / "no" / "such" / "dir.db").string()),
+    EXPECT_THROW(OpenDatabase("sqlite:" + (dir_ / "no" / "such" / "dir.db").string(), true),
                  EDBEngineError);
     EXPECT_THROW(OpenDatabase("host=" + (dir_ / "nosocket").string() + " port=1 dbname=x"),
                  EDBEngineError);

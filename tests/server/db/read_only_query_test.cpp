@@ -2,6 +2,10 @@
 // back end; the database is unchanged afterwards and an open transaction stays usable.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "tests/server/db/database_connector.h"
 
 namespace kz::test {
@@ -178,6 +182,86 @@ TEST_P(ReadOnlyQueryTest, TheEngineRefusesWritesTheTextDoesNotShow) {
     Db->ExecSQL("INSERT INTO LINES (DOC, LINE) VALUES ('S', 1)", {});
     Db->Commit();
     EXPECT_EQ(Codes(*Db, "SELECT nextval('numbers')"), (Texts{"1"}));
+}
+
+// A statement that runs until it is stopped.
+std::string Endless(bool postgres) {
+    return postgres ? "SELECT pg_sleep(60)"
+                    : "WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C) "
+                      "SELECT COUNT(*) FROM C";
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST_P(ReadOnlyQueryTest, ClientStatementsStopAtTheirTimeLimit) {
+    int64_t saved = ClientStatementLimit();
+    SetClientStatementLimit(200);
+    for (bool inTransaction : {false, true}) {
+        if (inTransaction) Db->StartTransaction();
+        EXPECT_NE(
+            ErrorOf([&] { Read(Endless(IsPostgreSql())); }).find("longer than the limit of 200 ms"),
+            std::string::npos)
+            << inTransaction;
+        EXPECT_EQ(Read("SELECT CODE FROM ITEMS ORDER BY CODE"), (Texts{"A1", "B2", "C3"}));
+        if (inTransaction) {
+            Db->ExecSQL("UPDATE ITEMS SET QTY = 7 WHERE CODE = 'A1'", {});
+            Db->Rollback();
+        }
+    }
+    // The server's own statements have no limit.
+    EXPECT_EQ(Codes(*Db, IsPostgreSql() ? "SELECT pg_sleep(0.4)::text || 'x'"
+                                        : "WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 "
+                                          "FROM C WHERE X < 3000000) SELECT COUNT(*) FROM C"),
+              (Texts{IsPostgreSql() ? "x" : "3000000"}));
+    SetClientStatementLimit(saved);
+    ExpectUnchanged();
+}
+
+TEST_P(ReadOnlyQueryTest, CancelStopsTheRunningStatementFromAnotherThread) {
+    int64_t saved = ClientStatementLimit();
+    SetClientStatementLimit(0);
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Db->Cancel();
+    });
+    std::string error = ErrorOf([&] { Read(Endless(IsPostgreSql())); });
+    canceller.join();
+    SetClientStatementLimit(saved);
+    EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
+    EXPECT_EQ(Read("SELECT CODE FROM ITEMS ORDER BY CODE"), (Texts{"A1", "B2", "C3"}));
+}
+
+TEST_P(ReadOnlyQueryTest, HugeValuesAreRefused) {
+    std::string sql =
+        IsPostgreSql() ? "SELECT repeat('x', 100000000)" : "SELECT zeroblob(100000000)";
+    if (IsPostgreSql()) GTEST_SKIP() << "the engine builds the value before the client sees it";
+    EXPECT_NE(ErrorOf([&] { Read(sql); }).find("larger than the server allows"), std::string::npos);
+}
+
+// On PostgreSQL client text runs under a role that may only read: nothing it sets outlives it,
+// and what could write, signal or change the role is out of its reach.
+TEST_P(ReadOnlyQueryTest, NothingAClientStatementSetsOutlivesIt) {
+    if (!IsPostgreSql()) GTEST_SKIP() << "SQLite has no sessions to change";
+    for (const char* sql :
+         {"SELECT set_config('application_name', 'hijacked', false)",
+          "SELECT set_config('role', 'postgres', false)", "SELECT lo_from_bytea(0, 'x')",
+          "SELECT lo_unlink(1)", "SELECT pg_terminate_backend(pg_backend_pid())",
+          "SELECT pg_read_file('/etc/passwd')",
+          "SELECT query_to_xml('SELECT lo_from_bytea(0, ''x'')', true, true, '')"})
+        EXPECT_THROW(Read(sql), EDatabaseError) << sql;
+    EXPECT_EQ(Codes(*Db, "SELECT count(*) FROM pg_largeobject_metadata"), (Texts{"0"}));
+    EXPECT_NO_THROW(Read("SELECT pg_advisory_lock(42)"));
+    std::unique_ptr<IServerDatabase> other = Connector->Open();
+    EXPECT_EQ(Codes(*other, "SELECT pg_try_advisory_lock(42)::text"), (Texts{"true"}));
+    EXPECT_EQ(Codes(*Db, "SELECT CASE WHEN current_user = session_user THEN 'same' END"),
+              (Texts{"same"}));
 }
 
 KZ_ON_EVERY_BACK_END(ReadOnlyQueryTest);

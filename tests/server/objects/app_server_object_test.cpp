@@ -21,6 +21,8 @@ class AppServerObjectTest : public ServerObjectTest<TAppServerObject> {
   protected:
     int Connect(const std::string& user = "DS", const std::string& company = "KZN",
                 const std::string& db = "KZNDEMO", const std::string& program = "CNTQ08") {
+        // A user without a valid ticket (unknown, disabled) tries while DS is signed in.
+        if (SignInAs(server_, user) != 0) SignInAs(server_, "DS");
         return server_.Call("Connect", {LogonArray(program, user, company, db)}).AsInteger();
     }
     std::unique_ptr<TClientDataSet> DataSet(const std::string& provider) {
@@ -62,7 +64,14 @@ TEST_P(AppServerObjectTest, DisabledUserIsRefused) {
     std::unique_ptr<IDbCursor> c =
         db_->Open()->OpenQuery("SELECT USER_ID FROM KZUSER WHERE ENABLED='N'", {});
     ASSERT_TRUE(c->Next()) << "the sample holds a disabled user";
-    EXPECT_EQ(Connect(c->Value(0).AsString()), -3);
+    std::string user = c->Value(0).AsString();
+    EXPECT_EQ(SignInAs(server_, user), -3);
+    // Disabled after signing in: the logon still refuses.
+    ASSERT_EQ(SignInAs(server_, "TESTER"), 0);
+    db_->Open()->ExecSQL("UPDATE KZUSER SET ENABLED='N' WHERE USER_ID='TESTER'", {});
+    EXPECT_EQ(
+        server_.Call("Connect", {LogonArray("CNTQ08", "TESTER", "KZN", "KZNDEMO")}).AsInteger(),
+        -3);
 }
 
 TEST_P(AppServerObjectTest, NothingIsServedBeforeLogon) {

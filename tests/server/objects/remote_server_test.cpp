@@ -32,12 +32,15 @@ class RemoteServerTest : public SampleDatabaseTest {
         SampleDatabaseTest::TearDown();
     }
     // "localhost" goes over the socket; only 127.0.0.1 is served in process.
-    std::unique_ptr<TSocketConnection> Connection(const std::string& serverName) {
+    // Signed in as user with a ticket.
+    std::unique_ptr<TSocketConnection> Connection(const std::string& serverName,
+                                                  const std::string& user = "DS") {
         auto c = std::make_unique<TSocketConnection>(nullptr);
         c->Address = "localhost";
         c->Port = port_;
         c->ServerName = serverName;
         c->Open();
+        EXPECT_EQ(SignInAs(c->AppServer(), user), 0);
         return c;
     }
     static Variant Logon(const std::string& user = "DS") {
@@ -113,11 +116,11 @@ TEST_P(RemoteServerTest, ManyClientsMixingQueriesAndWrites) {
     for (int n = 0; n < kClients; ++n)
         clients.emplace_back([&, n] {
             try {
-                auto main = Connection("RUVUD01A.Class1");
-                auto query = Connection("ZaVezozE.Class1");
-                Variant app = main->AppServer();
-                if (app.Call("Connect", {Logon(n % 2 ? "DS" : "TESTER")}).AsInteger() != 0) ++wrong;
                 std::string user = n % 2 ? "DS" : "TESTER";
+                auto main = Connection("RUVUD01A.Class1", user);
+                auto query = Connection("ZaVezozE.Class1", user);
+                Variant app = main->AppServer();
+                if (app.Call("Connect", {Logon(user)}).AsInteger() != 0) ++wrong;
                 for (int i = 0; i < kCalls; ++i) {
                     switch (i % 4) {
                         case 0: {
