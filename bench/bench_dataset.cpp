@@ -1,8 +1,10 @@
 // The data-set runtime on 100,000 records of 10 fields beside the same work on plain C++ data:
 // loading a packet, sorting, Locate, scrolling, appending and building the delta.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -12,6 +14,80 @@
 
 #include "platform/db/client_data_set.h"
 #include "platform/db/packet_codec.h"
+
+// Heap use while loading. Every allocation of the process, msgpack's zones included, passes
+// through these wrappers around glibc's own allocator; while counting is on they keep the bytes
+// in use and their peak. One thread runs the benchmarks, so plain counters do.
+namespace heap {
+bool counting = false;
+int64_t current = 0;
+int64_t peak = 0;
+void Add(void* p) {
+    current += static_cast<int64_t>(malloc_usable_size(p));
+    peak = std::max(peak, current);
+}
+void Sub(void* p) {
+    current -= static_cast<int64_t>(malloc_usable_size(p));
+}
+// The most the heap held beyond what it held before f ran.
+template <typename F>
+int64_t Peak(F&& f) {
+    current = peak = 0;
+    counting = true;
+    f();
+    counting = false;
+    return peak;
+}
+}  // namespace heap
+
+extern "C" {
+void* __libc_malloc(size_t n);
+void* __libc_calloc(size_t n, size_t size);
+void* __libc_realloc(void* p, size_t n);
+void* __libc_memalign(size_t align, size_t n);
+void __libc_free(void* p);
+
+void* malloc(size_t n) noexcept {
+    void* p = __libc_malloc(n);
+    if (heap::counting && p) heap::Add(p);
+    return p;
+}
+void* calloc(size_t n, size_t size) noexcept {
+    void* p = __libc_calloc(n, size);
+    if (heap::counting && p) heap::Add(p);
+    return p;
+}
+void* realloc(void* p, size_t n) noexcept {
+    if (!heap::counting) return __libc_realloc(p, n);
+    int64_t old = p ? static_cast<int64_t>(malloc_usable_size(p)) : 0;
+    void* q = __libc_realloc(p, n);
+    if (q) {
+        heap::current -= old;
+        heap::Add(q);
+    } else if (n == 0) {
+        heap::current -= old;
+    }
+    return q;
+}
+void* memalign(size_t align, size_t n) noexcept {
+    void* p = __libc_memalign(align, n);
+    if (heap::counting && p) heap::Add(p);
+    return p;
+}
+void* aligned_alloc(size_t align, size_t n) noexcept {
+    return memalign(align, n);
+}
+int posix_memalign(void** out, size_t align, size_t n) noexcept {
+    void* p = memalign(align, n);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+void free(void* p) noexcept {
+    if (heap::counting && p) heap::Sub(p);
+    __libc_free(p);
+}
+}
 
 namespace {
 
@@ -82,6 +158,12 @@ void BM_MsgpackDecode(benchmark::State& state) {
         msgpack::object_handle oh = msgpack::unpack(Data().packet.data(), Data().packet.size());
         benchmark::DoNotOptimize(oh.get().type);
     }
+    int64_t peak = heap::Peak([] {
+        msgpack::object_handle oh = msgpack::unpack(Data().packet.data(), Data().packet.size());
+        benchmark::DoNotOptimize(oh.get().type);
+    });
+    state.counters["peak_ratio"] =
+        static_cast<double>(peak) / static_cast<double>(Data().packet.size());
 }
 BENCHMARK(BM_MsgpackDecode)->Unit(benchmark::kMillisecond);
 
@@ -96,6 +178,14 @@ void BM_LoadPacket(benchmark::State& state) {
     state.counters["memory_ratio"] =
         static_cast<double>(ds.MemoryUsed()) / static_cast<double>(Data().packet.size());
     ds.Close();
+    // The heap a load needs at its busiest, into a data set that holds nothing yet.
+    int64_t peak = heap::Peak([] {
+        TClientDataSet fresh(nullptr);
+        fresh.SetDataPacket(Data().packet);
+        benchmark::DoNotOptimize(fresh.RecordCount());
+    });
+    state.counters["peak_ratio"] =
+        static_cast<double>(peak) / static_cast<double>(Data().packet.size());
 }
 BENCHMARK(BM_LoadPacket)->Unit(benchmark::kMillisecond);
 
@@ -273,12 +363,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-            auto it = r.counters.find("memory_ratio");
-            if (it != r.counters.end()) memoryRatio = it->second;
+            for (const auto& [name, counter] : r.counters)
+                counters[r.benchmark_name() + "." + name] = counter.value;
         }
     }
     std::map<std::string, double> times;
-    double memoryRatio = 0;
+    std::map<std::string, double> counters;
 };
 
 }  // namespace
@@ -300,9 +390,14 @@ int main(int argc, char** argv) {
     ratio("BM_LocateNonKey", "BM_StdFind", "-");
     ratio("BM_ScrollReadingEveryField", "BM_StdScroll", "-");
     ratio("BM_Append10kAndDelta", "BM_StdAppendAndPack", "-");
-    if (reporter.memoryRatio > 0)
-        std::printf("  loaded records / packet size      = %6.2fx  (goal 2x)\n",
-                    reporter.memoryRatio);
+    std::printf("\nMemory (multiples of the packet size):\n");
+    auto multiple = [&](const char* key, const char* what) {
+        if (auto it = reporter.counters.find(key); it != reporter.counters.end())
+            std::printf("  %-52s = %6.2fx\n", what, it->second);
+    };
+    multiple("BM_LoadPacket.memory_ratio", "records held after loading");
+    multiple("BM_LoadPacket.peak_ratio", "heap at its peak while loading");
+    multiple("BM_MsgpackDecode.peak_ratio", "heap at its peak during a bare msgpack decode");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // TClientDataSet: the active order of the records (index field names and index definitions),
 // kept as records are posted, and the searches over the records.
 #include <algorithm>
+#include <bit>
 
 #include "platform/db/client_data_set.h"
 #include "platform/rtl/sysutils.h"
@@ -13,6 +14,108 @@ bool ListHas(std::string_view list, std::string_view name) {
         if (SameText(n, name)) return true;
     return false;
 }
+// Sorting by words: each key of a record becomes one 64-bit word whose unsigned order is the
+// key's order (descending keys inverted), and a bit per key says whether it comes before or
+// after the other records' nulls. The records are then sorted as small fixed-size items
+// holding their words, so that comparing two records reads no column and builds no value.
+// Only texts longer than their word compare their bytes, and only when the words tie. The
+// order is exactly that of CompareSlots, with equal keys in slot order.
+
+constexpr uint64_t kSignBit = uint64_t{1} << 63;
+
+uint64_t IntWord(int64_t v) {
+    return static_cast<uint64_t>(v) ^ kSignBit;
+}
+
+uint64_t DoubleWord(double d) {
+    if (d == 0) d = 0;  // -0 and +0 are the same key
+    auto bits = std::bit_cast<uint64_t>(d);
+    return (bits & kSignBit) ? ~bits : bits | kSignBit;
+}
+
+// The first 7 bytes (folded to upper case for a case-insensitive key), then the length up to 8:
+// texts shorter than 8 bytes are equal exactly when their words are.
+uint64_t TextWord(std::string_view s, bool fold) {
+    uint64_t w = 0;
+    for (size_t i = 0; i < 7; ++i) {
+        auto c = static_cast<unsigned char>(i < s.size() ? s[i] : 0);
+        if (fold && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+        w = w << 8 | c;
+    }
+    return w << 8 | std::min<size_t>(s.size(), 8);
+}
+
+template <size_t K>
+struct TSortItem {
+    uint64_t words[K];
+    uint32_t slot;
+    uint32_t after;  // bit k: key k sorts after the same key of a null (non-null ascending)
+};
+
+template <size_t K, typename Key>
+void SortByWords(const TRecordStore& store, const std::vector<Key>& keys,
+                 std::vector<uint32_t>& view) {
+    std::vector<TSortItem<K>> items(view.size());
+    for (size_t i = 0; i < view.size(); ++i) {
+        items[i].slot = view[i];
+        items[i].after = 0;
+    }
+    bool textTies[K] = {};
+    for (size_t k = 0; k < K; ++k) {
+        const Key& key = keys[k];
+        TStorageKind kind = store.Kind(key.col);
+        textTies[k] = kind == TStorageKind::Text;
+        uint64_t flip = key.desc ? ~uint64_t{0} : 0;
+        for (TSortItem<K>& it : items) {
+            uint32_t slot = it.slot;
+            bool null = store.IsNull(slot, key.col);
+            uint64_t w = 0;
+            if (!null) {
+                switch (kind) {
+                    case TStorageKind::Int16:
+                    case TStorageKind::Int32:
+                    case TStorageKind::Int64:
+                    case TStorageKind::Bool:
+                        w = IntWord(store.GetInt(slot, key.col));
+                        break;
+                    case TStorageKind::Currency:
+                        w = IntWord(store.GetCurrency(slot, key.col));
+                        break;
+                    case TStorageKind::Double:
+                        w = DoubleWord(store.GetDouble(slot, key.col));
+                        break;
+                    case TStorageKind::Text:
+                        w = TextWord(store.GetText(slot, key.col), key.caseIns);
+                        break;
+                    case TStorageKind::Nested:
+                        break;
+                }
+            }
+            it.words[k] = w ^ flip;
+            it.after |= static_cast<uint32_t>(null == key.desc) << k;
+        }
+    }
+    std::sort(items.begin(), items.end(), [&](const TSortItem<K>& a, const TSortItem<K>& b) {
+        for (size_t k = 0; k < K; ++k) {
+            uint32_t x = a.after >> k & 1, y = b.after >> k & 1;
+            if (x != y) return x < y;
+            if (a.words[k] != b.words[k]) return a.words[k] < b.words[k];
+            // Equal words of texts of 8 bytes or more: the bytes decide.
+            if (textTies[k]) {
+                const Key& key = keys[k];
+                uint64_t w = key.desc ? ~a.words[k] : a.words[k];
+                if ((w & 0xFF) == 8 && x != static_cast<uint32_t>(key.desc)) {
+                    int r = store.Compare(a.slot, b.slot, key.col, key.caseIns);
+                    if (r != 0) return key.desc ? r > 0 : r < 0;
+                }
+            }
+        }
+        return a.slot < b.slot;
+    });
+    for (size_t i = 0; i < items.size(); ++i)
+        view[i] = items[i].slot;
+}
+
 }  // namespace
 
 void TClientDataSet::BuildSortKeys() {
@@ -64,31 +167,23 @@ void TClientDataSet::RebuildView() {
     for (uint32_t slot : store_->Records())
         if (store_->Status(slot) != TUpdateStatus::usDeleted) view_.push_back(slot);
     if (sortKeys_.empty()) return;
-    if (sortKeys_.size() == 1 && store_->Kind(sortKeys_[0].col) == TStorageKind::Text &&
-        !sortKeys_[0].caseIns) {
-        // The common click-to-sort on a text column: compare the texts directly.
-        int col = sortKeys_[0].col;
-        struct Item {
-            std::string_view text;
-            uint32_t slot;
-            bool null;
-        };
-        std::vector<Item> items;
-        items.reserve(view_.size());
-        for (uint32_t s : view_)
-            items.push_back({store_->GetText(s, col), s, store_->IsNull(s, col)});
-        bool desc = sortKeys_[0].desc;
-        std::sort(items.begin(), items.end(), [desc](const Item& x, const Item& y) {
-            int r = x.null != y.null ? (x.null ? -1 : 1) : x.text.compare(y.text);
-            if (r != 0) return desc ? r > 0 : r < 0;
-            return x.slot < y.slot;
-        });
-        for (size_t i = 0; i < items.size(); ++i)
-            view_[i] = items[i].slot;
-        return;
+    switch (sortKeys_.size()) {
+        case 1:
+            SortByWords<1>(*store_, sortKeys_, view_);
+            return;
+        case 2:
+            SortByWords<2>(*store_, sortKeys_, view_);
+            return;
+        case 3:
+            SortByWords<3>(*store_, sortKeys_, view_);
+            return;
+        case 4:
+            SortByWords<4>(*store_, sortKeys_, view_);
+            return;
+        default:
+            std::sort(view_.begin(), view_.end(),
+                      [this](uint32_t a, uint32_t b) { return SlotLess(a, b); });
     }
-    std::sort(view_.begin(), view_.end(),
-              [this](uint32_t a, uint32_t b) { return SlotLess(a, b); });
 }
 
 int TClientDataSet::PlaceInView(uint32_t slot, int) {

@@ -149,15 +149,6 @@ std::string EncodeTop(const TRecordStore& store, const std::vector<uint32_t>& sl
 
 // ---- decoding ----
 
-double BigEndianDouble(const char* p) {
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits = bits << 8 | static_cast<unsigned char>(p[i]);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
-}
-
 bool GetBool(const msgpack::object* o) {
     if (!o) return false;
     if (o->type != msgpack::type::BOOLEAN) PacketDamaged("a flag is not a Boolean");
@@ -177,111 +168,6 @@ int GetInt(const msgpack::object* o, const char* what) {
 std::string GetStr(const msgpack::object* o, const char* what) {
     if (!o || o->type != msgpack::type::STR) PacketDamaged(std::string(what) + " is missing");
     return std::string(o->via.str.ptr, o->via.str.size);
-}
-
-void ReadFields(const msgpack::object& arr, TFieldDefs& defs, int depth) {
-    if (depth > kMaxPacketDepth) PacketDamaged("nested too deeply");
-    if (arr.type != msgpack::type::ARRAY) PacketDamaged("\"fields\" is not an array");
-    for (uint32_t i = 0; i < arr.via.array.size; ++i) {
-        const msgpack::object& m = arr.via.array.ptr[i];
-        if (m.type != msgpack::type::MAP) PacketDamaged("a field is not a map");
-        TFieldDef def;
-        def.Name = GetStr(MapFind(m, "name"), "a field name");
-        std::string type = GetStr(MapFind(m, "type"), "a field type");
-        def.DataType = FieldTypeFromName(type);
-        if (def.DataType == TFieldType::ftUnknown)
-            PacketDamaged("field '" + def.Name + "' has the unknown type '" + type + "'");
-        def.Size = GetInt(MapFind(m, "size"), "a field size");
-        def.Precision = GetInt(MapFind(m, "precision"), "a field precision");
-        if (def.Size < 0 || def.Precision < 0) PacketDamaged("negative field size");
-        def.Required = GetBool(MapFind(m, "required"));
-        def.ReadOnly = GetBool(MapFind(m, "readonly"));
-        def.Hidden = GetBool(MapFind(m, "hidden"));
-        def.InKey = GetBool(MapFind(m, "key"));
-        if (def.DataType == TFieldType::ftDataSet) {
-            const msgpack::object* children = MapFind(m, "fields");
-            if (!children) PacketDamaged("nested field '" + def.Name + "' has no fields");
-            ReadFields(*children, def.ChildDefs(), depth + 1);
-        }
-        if (def.Name.empty() || defs.IndexOf(def.Name) >= 0)
-            PacketDamaged("field name '" + def.Name + "' is empty or repeated");
-        defs.AddDef(def);
-    }
-}
-
-void ReadRowCells(TRecordStore& store, uint32_t slot, const msgpack::object& row, int depth) {
-    if (row.type != msgpack::type::ARRAY ||
-        row.via.array.size != static_cast<uint32_t>(store.ColumnCount()))
-        PacketDamaged("a row does not have one value per field");
-    for (int col = 0; col < store.ColumnCount(); ++col)
-        UnpackCell(store, slot, col, row.via.array.ptr[col], depth);
-}
-
-// Decodes a rows map into new slots and returns them with their log state applied only when
-// every row decoded: the caller's store shows nothing of a damaged packet.
-void ReadRows(TRecordStore& store, const msgpack::object& map, int depth) {
-    if (depth > kMaxPacketDepth) PacketDamaged("nested too deeply");
-    if (map.type != msgpack::type::MAP) PacketDamaged("rows are not in a map");
-    const msgpack::object* rows = MapFind(map, "rows");
-    if (!rows || rows->type != msgpack::type::ARRAY) PacketDamaged("\"rows\" is missing");
-    const msgpack::object* status = MapFind(map, "status");
-    const msgpack::object* original = MapFind(map, "original");
-    uint32_t n = rows->via.array.size;
-    if (status && (status->type != msgpack::type::ARRAY || status->via.array.size != n))
-        PacketDamaged("\"status\" does not have one entry per row");
-    if (original && (original->type != msgpack::type::ARRAY || original->via.array.size != n))
-        PacketDamaged("\"original\" does not have one entry per row");
-    store.Reserve(store.SlotCount() + n);
-    struct Loaded {
-        uint32_t slot;
-        TUpdateStatus status;
-        int64_t original;
-    };
-    std::vector<Loaded> loaded;
-    loaded.reserve(n);
-    // One pass over the rows sizes every text column's arena, so that each text is copied once.
-    std::vector<int> textCols;
-    for (int col = 0; col < store.ColumnCount(); ++col)
-        if (store.Kind(col) == TStorageKind::Text) textCols.push_back(col);
-    if (!textCols.empty()) {
-        std::vector<size_t> bytes(textCols.size(), 0);
-        for (uint32_t i = 0; i < n; ++i) {
-            const msgpack::object& row = rows->via.array.ptr[i];
-            if (row.type != msgpack::type::ARRAY ||
-                row.via.array.size != static_cast<uint32_t>(store.ColumnCount()))
-                continue;
-            for (size_t k = 0; k < textCols.size(); ++k) {
-                const msgpack::object& cell = row.via.array.ptr[textCols[k]];
-                if (cell.type == msgpack::type::STR || cell.type == msgpack::type::BIN)
-                    bytes[k] += cell.via.str.size;
-            }
-        }
-        for (size_t k = 0; k < textCols.size(); ++k)
-            store.ReserveText(textCols[k], bytes[k]);
-    }
-    uint32_t first = store.NewSlots(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t slot = first + i;
-        ReadRowCells(store, slot, rows->via.array.ptr[i], depth);
-        Loaded l{slot, TUpdateStatus::usUnmodified, -1};
-        if (status) {
-            int s = GetInt(&status->via.array.ptr[i], "a row status");
-            if (s < 0 || s > 3) PacketDamaged("a row status is out of range");
-            l.status = static_cast<TUpdateStatus>(s);
-        }
-        if (original && original->via.array.ptr[i].type != msgpack::type::NIL) {
-            if (l.status != TUpdateStatus::usModified && l.status != TUpdateStatus::usDeleted)
-                PacketDamaged("original values for a row that was not changed");
-            uint32_t orig = store.NewSlot();
-            ReadRowCells(store, orig, original->via.array.ptr[i], depth);
-            l.original = orig;
-        } else if (l.status == TUpdateStatus::usModified) {
-            PacketDamaged("a modified row without its original values");
-        }
-        loaded.push_back(l);
-    }
-    for (const Loaded& l : loaded)
-        store.LoadRecord(l.slot, l.status, l.original);
 }
 
 const msgpack::object& CheckTop(const msgpack::object& root) {
@@ -340,74 +226,6 @@ void PackCell(TPacker& pk, const TRecordStore& store, uint32_t slot, int col) {
     }
 }
 
-void UnpackCell(TRecordStore& store, uint32_t slot, int col, const msgpack::object& o, int depth) {
-    using msgpack::type::object_type;
-    if (o.type == msgpack::type::NIL) return;  // new slots start null
-    auto bad = [&]() {
-        PacketDamaged("field '" + store.FieldDefs()[col].Name +
-                      "' holds a value of the wrong type");
-    };
-    switch (store.Kind(col)) {
-        case TStorageKind::Int16:
-        case TStorageKind::Int32:
-        case TStorageKind::Int64: {
-            if (o.type == msgpack::type::POSITIVE_INTEGER) {
-                if (o.via.u64 > static_cast<uint64_t>(INT64_MAX)) bad();
-                store.SetInt(slot, col, static_cast<int64_t>(o.via.u64));
-            } else if (o.type == msgpack::type::NEGATIVE_INTEGER) {
-                store.SetInt(slot, col, o.via.i64);
-            } else {
-                bad();
-            }
-            return;
-        }
-        case TStorageKind::Double:
-            if (o.type == msgpack::type::FLOAT32 || o.type == msgpack::type::FLOAT64)
-                store.SetDouble(slot, col, o.via.f64);
-            else if (o.type == msgpack::type::POSITIVE_INTEGER)
-                store.SetDouble(slot, col, static_cast<double>(o.via.u64));
-            else if (o.type == msgpack::type::NEGATIVE_INTEGER)
-                store.SetDouble(slot, col, static_cast<double>(o.via.i64));
-            else if (o.type == msgpack::type::EXT &&
-                     o.via.ext.type() == static_cast<int8_t>(TVariantExt::Date) &&
-                     o.via.ext.size == 8)
-                store.SetDouble(slot, col, BigEndianDouble(o.via.ext.data()));
-            else
-                bad();
-            return;
-        case TStorageKind::Currency:
-            if (o.type == msgpack::type::EXT &&
-                o.via.ext.type() == static_cast<int8_t>(TVariantExt::Currency))
-                store.SetCurrency(slot, col, UnpackVariant(o, depth).Get<Currency>()->scaled);
-            else if (o.type == msgpack::type::POSITIVE_INTEGER ||
-                     o.type == msgpack::type::NEGATIVE_INTEGER ||
-                     o.type == msgpack::type::FLOAT32 || o.type == msgpack::type::FLOAT64)
-                store.SetCurrency(slot, col, UnpackVariant(o, depth).AsCurrency().scaled);
-            else
-                bad();
-            return;
-        case TStorageKind::Bool:
-            if (o.type != msgpack::type::BOOLEAN) bad();
-            store.SetBool(slot, col, o.via.boolean);
-            return;
-        case TStorageKind::Text:
-            if (o.type == msgpack::type::STR)
-                store.SetText(slot, col, std::string_view(o.via.str.ptr, o.via.str.size));
-            else if (o.type == msgpack::type::BIN)
-                store.SetText(slot, col, std::string_view(o.via.bin.ptr, o.via.bin.size));
-            else if (o.type == msgpack::type::EXT &&
-                     o.via.ext.type() == static_cast<int8_t>(TVariantExt::AnsiString))
-                store.SetValue(slot, col, UnpackVariant(o, depth));
-            else
-                bad();
-            return;
-        case TStorageKind::Nested:
-            if (o.type != msgpack::type::MAP) bad();
-            ReadRows(store.Nested(slot, col), o, depth + 1);
-            return;
-    }
-}
-
 std::string EncodeDataPacket(const TRecordStore& store, const std::vector<uint32_t>& slots,
                              bool withLog) {
     return EncodeTop(store, slots, withLog ? RowsMode::DataWithLog : RowsMode::Data);
@@ -417,36 +235,6 @@ std::string EncodeDelta(const TRecordStore& store, std::vector<uint32_t>* slots)
     std::vector<uint32_t> delta = DeltaSlots(store);
     if (slots) *slots = delta;
     return EncodeTop(store, delta, RowsMode::Delta);
-}
-
-std::unique_ptr<TRecordStore> DecodeDataPacket(std::string_view bytes) {
-    msgpack::object_handle oh = UnpackDocument(bytes);
-    const msgpack::object& root = CheckTop(oh.get());
-    const msgpack::object* fields = MapFind(root, "fields");
-    if (!fields) PacketDamaged("\"fields\" is missing");
-    TFieldDefs defs;
-    ReadFields(*fields, defs, 0);
-    auto store = std::make_unique<TRecordStore>(defs);
-    ReadRows(*store, root, 0);
-    return store;
-}
-
-int AppendDataPacket(TRecordStore& store, std::string_view bytes) {
-    msgpack::object_handle oh = UnpackDocument(bytes);
-    const msgpack::object& root = CheckTop(oh.get());
-    const msgpack::object* fields = MapFind(root, "fields");
-    if (fields) {
-        TFieldDefs defs;
-        ReadFields(*fields, defs, 0);
-        if (defs.Count() != store.FieldDefs().Count())
-            throw EDatabaseError("The packet's fields do not match the data set's");
-        for (int i = 0; i < defs.Count(); ++i)
-            if (defs[i].DataType != store.FieldDefs()[i].DataType)
-                throw EDatabaseError("The packet's fields do not match the data set's");
-    }
-    size_t before = store.Records().size();
-    ReadRows(store, root, 0);
-    return static_cast<int>(store.Records().size() - before);
 }
 
 // ---- writer ----

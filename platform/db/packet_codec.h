@@ -18,9 +18,9 @@ void PackVariant(TPacker& pk, const Variant& v);
 // Raises EDatabaseError "Damaged data packet: ..." for anything the encoding does not produce.
 Variant UnpackVariant(const msgpack::object& o, int depth = 0);
 
-// One cell of a record, typed as its column.
+// One cell of a record, typed as its column. (Reading goes straight from the bytes into a store:
+// DecodeDataPacket and AppendDataPacket.)
 void PackCell(TPacker& pk, const TRecordStore& store, uint32_t slot, int col);
-void UnpackCell(TRecordStore& store, uint32_t slot, int col, const msgpack::object& o, int depth);
 
 // Parses a whole document with limits that keep a damaged one from asking for more memory
 // than its size can justify; every parser failure becomes EDatabaseError.

@@ -42,6 +42,8 @@ class TRecordStore {
         std::string& a = columns_[static_cast<size_t>(col)].arena;
         a.reserve(a.size() + bytes);
     }
+    // Text bytes a column holds so far.
+    size_t TextBytes(int col) const { return columns_[static_cast<size_t>(col)].arena.size(); }
     // Copies the values of src into dst; nested records stay with their slot.
     void CopySlot(uint32_t dst, uint32_t src);
     // Bytes held by the store, for the memory figures of the benchmarks.

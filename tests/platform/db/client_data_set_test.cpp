@@ -2,6 +2,8 @@
 // log, and packets in and out.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/db/packet_codec.h"
 #include "tests/platform/db/db_test_support.h"
 
@@ -61,6 +63,144 @@ TEST_F(ClientDataSetTest, IndexesOrderTheRecords) {
     EXPECT_EQ(ds->IndexFieldNames(), "");
     EXPECT_THROW(ds->SetIndexName("missing"), EDatabaseError);
     EXPECT_EQ(Column(*ds, "ID"), (Texts{"1", "2", "3", "4"}));
+}
+
+// Indexes of one to six fields over every kind of column, with nulls, ties, texts that share
+// long beginnings and differ in case, both signs of zero, ascending and descending: the order
+// must agree with a plain comparison of the values, equal keys in the order records came.
+TEST(ClientDataSetIndexTest, MultiFieldOrdersAgreeWithThePlainComparison) {
+    DataSetPtr ds(new TClientDataSet(nullptr));
+    ds->FieldDefs().Add("ID", TFieldType::ftInteger);
+    ds->FieldDefs().Add("T", TFieldType::ftString, 20);
+    ds->FieldDefs().Add("N", TFieldType::ftInteger);
+    ds->FieldDefs().Add("L", TFieldType::ftLargeint);
+    ds->FieldDefs().Add("F", TFieldType::ftFloat);
+    ds->FieldDefs().Add("C", TFieldType::ftBCD, 4);
+    ds->FieldDefs().Add("B", TFieldType::ftBoolean);
+    ds->FieldDefs().Add("D", TFieldType::ftDate);
+    ds->FieldDefs().Add("S", TFieldType::ftSmallint);
+    ds->CreateDataSet();
+    const std::vector<Variant> texts = {
+        Variant::Null(),       Variant(""),           Variant("a"),
+        Variant("A"),          Variant("ab"),         Variant("abcdefg"),
+        Variant("abcdefgh"),   Variant("abcdefgH"),   Variant("ABCDEFGHij"),
+        Variant("abcdefghIJ"), Variant("abcdefghij"), Variant("\xc3\xa9t\xc3\xa9"),
+        Variant("zz")};
+    const std::vector<Variant> ints = {Variant::Null(), Variant(-5),        Variant(0),
+                                       Variant(3),      Variant(INT32_MIN), Variant(INT32_MAX)};
+    const std::vector<Variant> larges = {Variant::Null(), Variant(INT64_MIN), Variant(int64_t{-1}),
+                                         Variant(int64_t{0}), Variant(INT64_MAX)};
+    const std::vector<Variant> floats = {Variant::Null(), Variant(-0.0),  Variant(0.0),
+                                         Variant(-1.5),   Variant(2.25),  Variant(1e300),
+                                         Variant(-1e300), Variant(1e-300)};
+    const std::vector<Variant> currencies = {Variant::Null(), Variant(Currency{-1}),
+                                             Variant(Currency{0}), Variant(Currency{50000})};
+    const std::vector<Variant> bools = {Variant::Null(), Variant(false), Variant(true)};
+    const std::vector<Variant> dates = {Variant::Null(), Variant::Date(45000),
+                                        Variant::Date(45000.5), Variant::Date(-700)};
+    const std::vector<Variant> smalls = {Variant::Null(), Variant(int16_t{-32768}),
+                                         Variant(int16_t{7}), Variant(int16_t{32767})};
+    std::mt19937 rng(11);
+    auto pick = [&](const std::vector<Variant>& pool) { return pool[rng() % pool.size()]; };
+    for (int id = 1; id <= 400; ++id) {
+        ds->Append();
+        ds->FieldByName("ID")->SetAsInteger(id);
+        ds->FieldByName("T")->SetValue(pick(texts));
+        ds->FieldByName("N")->SetValue(pick(ints));
+        ds->FieldByName("L")->SetValue(pick(larges));
+        ds->FieldByName("F")->SetValue(pick(floats));
+        ds->FieldByName("C")->SetValue(pick(currencies));
+        ds->FieldByName("B")->SetValue(pick(bools));
+        ds->FieldByName("D")->SetValue(pick(dates));
+        ds->FieldByName("S")->SetValue(pick(smalls));
+        ds->Post();
+    }
+    ds->MergeChangeLog();
+
+    struct Case {
+        const char* fields;
+        TIndexOptions options;
+        const char* descFields;
+        const char* caseInsFields;
+    };
+    const std::vector<Case> cases = {
+        {"T", {}, "", ""},
+        {"T", {TIndexOption::ixDescending}, "", ""},
+        {"T", {TIndexOption::ixCaseInsensitive}, "", ""},
+        {"T;F", {TIndexOption::ixDescending}, "", ""},
+        {"F;T", {}, "F", "T"},
+        {"B;C;N", {}, "C", ""},
+        {"D;L", {TIndexOption::ixDescending}, "", ""},
+        {"S;T;F", {}, "T", "T"},
+        {"N;B;D;C", {}, "B;C", ""},
+        {"T;N;L;F;C;B", {}, "N;F", "T"},
+        {"L;S", {}, "S", ""},
+    };
+    auto compare = [](const Variant& a, const Variant& b, const std::string& field, bool ci) {
+        if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
+        if (field == "T") {
+            std::string x = a.AsString(), y = b.AsString();
+            if (ci)
+                for (std::string* s : {&x, &y})
+                    for (char& c : *s)
+                        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (field == "L") {
+            int64_t x = a.AsInt64(), y = b.AsInt64();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (field == "C") {
+            int64_t x = a.AsCurrency().scaled, y = b.AsCurrency().scaled;
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        double x = field == "B" ? a.AsBoolean() : a.AsDouble();
+        double y = field == "B" ? b.AsBoolean() : b.AsDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    };
+    for (const Case& c : cases) {
+        std::string name =
+            std::string(c.fields) + " desc " + c.descFields + " ci " + c.caseInsFields +
+            (c.options.Contains(TIndexOption::ixDescending) ? " all descending" : "") +
+            (c.options.Contains(TIndexOption::ixCaseInsensitive) ? " all ci" : "");
+        ds->AddIndex("idx", c.fields, c.options, c.descFields, c.caseInsFields);
+        ds->SetIndexName("idx");
+        std::vector<std::string> keys;
+        for (const std::string& f : SplitFieldNames(c.fields))
+            keys.push_back(f);
+        auto inList = [](const char* list, const std::string& f) {
+            for (const std::string& n : SplitFieldNames(list))
+                if (n == f) return true;
+            return false;
+        };
+        struct Rec {
+            int id;
+            std::vector<Variant> values;
+        };
+        std::vector<Rec> order;
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            Rec r{ds->FieldByName("ID")->AsInteger(), {}};
+            for (const std::string& f : keys)
+                r.values.push_back(ds->FieldByName(f)->Value());
+            order.push_back(std::move(r));
+        }
+        ASSERT_EQ(order.size(), 400u) << name;
+        for (size_t i = 1; i < order.size(); ++i) {
+            int r = 0;
+            for (size_t k = 0; k < keys.size() && r == 0; ++k) {
+                bool desc =
+                    c.options.Contains(TIndexOption::ixDescending) || inList(c.descFields, keys[k]);
+                bool ci = c.options.Contains(TIndexOption::ixCaseInsensitive) ||
+                          inList(c.caseInsFields, keys[k]);
+                r = compare(order[i - 1].values[k], order[i].values[k], keys[k], ci);
+                if (desc) r = -r;
+            }
+            EXPECT_TRUE(r < 0 || (r == 0 && order[i - 1].id < order[i].id))
+                << name << ": record " << order[i - 1].id << " before " << order[i].id;
+        }
+        ds->SetIndexName("");
+        ds->DeleteIndex("idx");
+    }
 }
 
 TEST_F(ClientDataSetTest, TheIndexIsKeptWhileRecordsAreEditedInsertedAndDeleted) {
