@@ -1,5 +1,6 @@
-// Benchmarks of the common routines: GB/BIG5 table conversion against iconv and OpenCC, and
-// the per-call cost of date parsing, date formatting and range conditions.
+// Benchmarks of the common routines: GB/BIG5 table conversion against iconv and OpenCC,
+// ReplaceAll on a large text, and the per-call cost of date parsing, date formatting and range
+// conditions.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -133,6 +134,32 @@ void BM_AddRangeCondition(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AddRangeCondition);
+
+// 1 MB of text with an occurrence every few characters: a replacement per occurrence, and
+// runs of blanks that collapse one pair at a time ("  " -> " ").
+const std::string& ReplaceText() {
+    static const std::string text = [] {
+        std::string s;
+        for (int n = 0; s.size() < (1u << 20); ++n)
+            s += "MC" + std::to_string(n % 1000) + "," + std::string(n % 7, ' ') + ";";
+        return s;
+    }();
+    return text;
+}
+
+void BM_ReplaceAllMany(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kz::ReplaceAll(ReplaceText(), ",", ";", false));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ReplaceText().size()));
+}
+BENCHMARK(BM_ReplaceAllMany)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAllCollapseBlanks(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kz::ReplaceAll(ReplaceText(), "  ", " ", false));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ReplaceText().size()));
+}
+BENCHMARK(BM_ReplaceAllCollapseBlanks)->Unit(benchmark::kMillisecond);
 
 // Collects the CPU time of each benchmark (steadier than wall time on a busy machine), so
 // that the ratios can be printed at the end.
