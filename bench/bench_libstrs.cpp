@@ -1,8 +1,12 @@
-// Benchmarks of the common routines: GB/BIG5 table conversion against iconv and OpenCC, and
-// the per-call cost of date parsing, date formatting and range conditions.
+// Benchmarks of the common routines: GB/BIG5 table conversion against iconv and OpenCC,
+// ReplaceAll on a large text, and the per-call cost of date parsing, date formatting and range
+// conditions.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -70,29 +74,79 @@ std::string IconvConvert(iconv_t cd, const std::string& in) {
     return out;
 }
 
+// The system conversion the table replaces: GBK to UTF-8 to BIG5. Characters BIG5 lacks are
+// dropped inside iconv, so the baseline pays no error handling.
+class IconvRoundTrip {
+  public:
+    IconvRoundTrip()
+        : toUtf8_(iconv_open("UTF-8", "GBK")), toBig5_(iconv_open("BIG5//IGNORE", "UTF-8")) {}
+    ~IconvRoundTrip() {
+        iconv_close(toUtf8_);
+        iconv_close(toBig5_);
+    }
+    std::string Run(const std::string& gb) {
+        return IconvConvert(toBig5_, IconvConvert(toUtf8_, gb));
+    }
+
+  private:
+    iconv_t toUtf8_;
+    iconv_t toBig5_;
+};
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of one iconv round trip of the GB text, the best of a few runs: the yardstick
+// the table benchmarks report their speed-up against in the same run.
+double IconvSeconds() {
+    static const double seconds = [] {
+        IconvRoundTrip iconv;
+        double best = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            const double start = ThreadCpuSeconds();
+            benchmark::DoNotOptimize(iconv.Run(GbText()));
+            best = std::min(best, ThreadCpuSeconds() - start);
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+// Counters of a table benchmark: GB/s of input, and x_iconv, how many times faster than the
+// iconv round trip of the same text (both rates over the benchmark's CPU time).
+void SetTableCounters(benchmark::State& state, size_t bytes) {
+    const auto iterations = static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["GB/s"] = benchmark::Counter(static_cast<double>(bytes) * 1e-9 * iterations,
+                                                benchmark::Counter::kIsRate);
+    state.counters["x_iconv"] =
+        benchmark::Counter(IconvSeconds() * iterations, benchmark::Counter::kIsRate);
+}
+
 void BM_TableGBToBig5(benchmark::State& state) {
+    IconvSeconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(Tables().GBToBig5(GbText()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * GbText().size()));
+    SetTableCounters(state, GbText().size());
 }
 BENCHMARK(BM_TableGBToBig5)->Unit(benchmark::kMillisecond);
 
 void BM_TableBig5ToGB(benchmark::State& state) {
+    IconvSeconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(Tables().Big5ToGB(Big5Text()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Big5Text().size()));
+    SetTableCounters(state, Big5Text().size());
 }
 BENCHMARK(BM_TableBig5ToGB)->Unit(benchmark::kMillisecond);
 
 void BM_IconvGbkUtf8Big5(benchmark::State& state) {
-    iconv_t toUtf8 = iconv_open("UTF-8", "GBK");
-    // Characters BIG5 lacks are dropped inside iconv, so the baseline pays no error handling.
-    iconv_t toBig5 = iconv_open("BIG5//IGNORE", "UTF-8");
+    IconvRoundTrip iconv;
     for (auto _ : state)
-        benchmark::DoNotOptimize(IconvConvert(toBig5, IconvConvert(toUtf8, GbText())));
+        benchmark::DoNotOptimize(iconv.Run(GbText()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * GbText().size()));
-    iconv_close(toUtf8);
-    iconv_close(toBig5);
 }
 BENCHMARK(BM_IconvGbkUtf8Big5)->Unit(benchmark::kMillisecond);
 
@@ -133,6 +187,32 @@ void BM_AddRangeCondition(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AddRangeCondition);
+
+// 1 MB of text with an occurrence every few characters: a replacement per occurrence, and
+// runs of blanks that collapse one pair at a time ("  " -> " ").
+const std::string& ReplaceText() {
+    static const std::string text = [] {
+        std::string s;
+        for (int n = 0; s.size() < (1u << 20); ++n)
+            s += "MC" + std::to_string(n % 1000) + "," + std::string(n % 7, ' ') + ";";
+        return s;
+    }();
+    return text;
+}
+
+void BM_ReplaceAllMany(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kz::ReplaceAll(ReplaceText(), ",", ";", false));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ReplaceText().size()));
+}
+BENCHMARK(BM_ReplaceAllMany)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAllCollapseBlanks(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kz::ReplaceAll(ReplaceText(), "  ", " ", false));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ReplaceText().size()));
+}
+BENCHMARK(BM_ReplaceAllCollapseBlanks)->Unit(benchmark::kMillisecond);
 
 // Collects the CPU time of each benchmark (steadier than wall time on a busy machine), so
 // that the ratios can be printed at the end.

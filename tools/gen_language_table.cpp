@@ -1,5 +1,9 @@
 // Generates the GB/BIG5 code table file "Language" from glibc iconv and OpenCC.
 //
+// GB to BIG5 takes, for each character, the first of: OpenCC's conversions, a short list of
+// our own (kOwnBig5Forms), the character itself, and the related forms OpenCC's character
+// dictionaries record; a code inside standard BIG5 beats one in the vendor extension range.
+//
 // The converter looks entries up by the linear index of a double-byte code, in file order,
 // so every index is written, holes included. Positions that no code occupies (GBK leads
 // 0xAA-0xAF in the first region) are written as "GB----=$0000": the key only has to start
@@ -15,10 +19,14 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tools/character_forms.h"
 
 namespace kz {
 namespace {
@@ -144,6 +152,30 @@ std::optional<int> DoubleByteCode(Iconv& encoder, const std::string& utf8) {
     return static_cast<unsigned char>((*bytes)[0]) << 8 | static_cast<unsigned char>((*bytes)[1]);
 }
 
+// Forms that no OpenCC table gives inside BIG5, each checked against the BIG5 code table by
+// hand. Taiwan names some chemical elements with other characters than the traditional forms
+// of the mainland names (鈽 for 钚, not 鈈), and for a few characters OpenCC knows only a form
+// that BIG5 lacks. 墒 has no BIG5 form at all (only HKSCS has it) and stays without an entry.
+constexpr std::pair<const char*, const char*> kOwnBig5Forms[] = {
+    {"叁", "參"},  // capital numeral three in amounts; OpenCC gives 叄, not in BIG5
+    {"硷", "鹼"},  // variant of 碱
+    {"锨", "杴"},  // shovel; OpenCC gives 鍁, not in BIG5
+    {"酰", "醯"},  // acyl
+    {"钚", "鈽"},  // plutonium
+    {"锎", "鉲"},  // californium
+    {"锝", "鎝"},  // technetium
+    {"锿", "鑀"},  // einsteinium
+    {"镅", "鋂"},  // americium
+    {"镎", "錼"},  // neptunium
+    {"镥", "鎦"},  // lutetium
+    {"珏", "玨"},  // variant; OpenCC leaves it unchanged
+    {"礴", "礡"},  // variant; OpenCC leaves it unchanged
+    {"飚", "飆"},  // variant; OpenCC gives 飈, not in BIG5
+    {"碁", "棋"},  // 碁 itself lies in the extension range
+    {"麫", "麵"},  // variant of 麵; its simplified form 面 would lose the meaning
+    {"麯", "麴"},  // variant of 麴; likewise not 曲
+};
+
 // Source code -> target code, or 0 when the table has nothing better than the system
 // conversion. The character is converted alone, never as part of a phrase, because the
 // table works character by character.
@@ -159,24 +191,50 @@ class Mapper {
             opencc_.push_back(std::make_unique<OpenCC>(config));
     }
 
+    // Further candidates after the conversions: the own forms, then every related form; and
+    // codes that are taken only when no candidate has a code outside them.
+    void AddFallbacks(const tools::CharacterForms* forms,
+                      std::span<const std::pair<const char*, const char*>> own,
+                      bool (*avoid)(int)) {
+        forms_ = forms;
+        own_ = own;
+        avoid_ = avoid;
+    }
+
     int Map(int code) {
         const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
         const auto ch = decoder_.Convert(std::string_view(pair, 2));
         if (!ch || !IsOneCodePoint(*ch)) return 0;
-        for (const auto& opencc : opencc_) {
-            const std::string converted = opencc->Convert(*ch);
-            if (!IsOneCodePoint(converted)) continue;
-            if (const auto target = DoubleByteCode(encoder_, converted)) return *target;
-        }
+        std::vector<std::string> candidates;
+        for (const auto& opencc : opencc_)
+            candidates.push_back(opencc->Convert(*ch));
+        for (const auto& [from, to] : own_)
+            if (*ch == from) candidates.emplace_back(to);
         // A variant missing from the target code page: the unconverted character is still
         // better than falling back to the system conversion when it exists there.
-        return DoubleByteCode(encoder_, *ch).value_or(0);
+        candidates.push_back(*ch);
+        if (forms_ != nullptr) {
+            for (std::string& form : forms_->Forms(*ch))
+                candidates.push_back(std::move(form));
+        }
+        int avoided = 0;
+        for (const std::string& candidate : candidates) {
+            if (!IsOneCodePoint(candidate)) continue;
+            const auto target = DoubleByteCode(encoder_, candidate);
+            if (!target) continue;
+            if (avoid_ == nullptr || !avoid_(*target)) return *target;
+            if (avoided == 0) avoided = *target;
+        }
+        return avoided;
     }
 
   private:
     Iconv decoder_;
     Iconv encoder_;
     std::vector<std::unique_ptr<OpenCC>> opencc_;
+    const tools::CharacterForms* forms_ = nullptr;
+    std::span<const std::pair<const char*, const char*>> own_;
+    bool (*avoid_)(int) = nullptr;
 };
 
 struct TableStats {
@@ -232,6 +290,8 @@ int Run(const std::string& output_path) {
     text += "[BIG5toGB]\r\n";
     const TableStats big5 = AppendTable(text, "BIG5", big5_codes, big5_to_gb);
     Mapper gb_to_big5("CP936", "CP950", {"s2t.json", "s2tw.json"});
+    const tools::CharacterForms forms(KZ_OPENCC_DATA_DIR);
+    gb_to_big5.AddFallbacks(&forms, kOwnBig5Forms, tools::IsBig5Extension);
     text += "[GBtoBIG5]\r\n";
     const TableStats gb = AppendTable(text, "GB", gb_codes, gb_to_big5);
     WriteAll(output_path, text);

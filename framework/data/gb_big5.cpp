@@ -1,6 +1,7 @@
 // The GB/BIG5 code tables and the table conversions.
 #include "framework/data/gb_big5.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -69,115 +70,145 @@ void TGBBig5Tables::LoadFromText(std::string_view text) {
 
 namespace {
 
+// Pair-table values besides codes: what the loop does with a pair that has no code. No usable
+// code is this small (Usable gives 0 for a code whose bytes are both blanks or controls).
+constexpr uint16_t kSystem = 0;    // convert the pair through the system code pages
+constexpr uint16_t kCopyLead = 1;  // not a pair: the lead byte is copied and the scan goes on
+constexpr uint16_t kByte80 = 2;    // BIG5 A3E1 becomes the single byte 0x80
+
 // A table entry is usable unless both of its bytes are blanks or control characters.
 uint16_t Usable(uint16_t code) {
     return ((code >> 8) <= ' ' && (code & 0xFF) <= ' ') ? 0 : code;
 }
 
-void FillPairs(const std::vector<uint16_t>& table, int (*index)(uint8_t, uint8_t),
-               std::vector<uint16_t>& pairs) {
-    pairs.assign(65536, 0);
+// The pair table of a direction: entries by pair code (lead << 8 | trail), with the rules for
+// pairs that are no codes folded in, so that the loop makes one lookup per pair.
+std::vector<uint16_t> PairTable(const std::vector<uint16_t>& table, bool big5) {
+    std::vector<uint16_t> pairs(65536, kSystem);
     for (unsigned a = 0x80; a <= 0xFF; ++a) {
         for (unsigned t = 0; t <= 0xFF; ++t) {
-            int i = index(static_cast<uint8_t>(a), static_cast<uint8_t>(t));
+            const auto lead = static_cast<uint8_t>(a);
+            const auto trail = static_cast<uint8_t>(t);
+            const int i = big5 ? Big5LinearIndex(lead, trail) : GBKLinearIndex(lead, trail);
+            uint16_t& entry = pairs[a << 8 | t];
             if (i >= 0 && i < static_cast<int>(table.size()))
-                pairs[a << 8 | t] = Usable(table[static_cast<size_t>(i)]);
+                entry = Usable(table[static_cast<size_t>(i)]);
+            // GB: a lead byte before 0x7F stands alone. BIG5: only the two trail ranges
+            // make a pair, and A3E1 (the euro sign) stands for the byte 0x80.
+            if (!big5 && t == 0x7F) entry = kCopyLead;
+            if (big5 && !((t >= 0x40 && t <= 0x7E) || (t >= 0xA1 && t <= 0xFE))) entry = kCopyLead;
+            if (big5 && a == 0xA3 && t == 0xE1) entry = kByte80;
         }
     }
+    return pairs;
 }
 
-// Output buffer for the conversion loops: every input byte yields at most two output bytes,
-// except through the system fallback, which checks for room itself.
+const std::vector<uint16_t>& EmptyPairs(bool big5) {
+    static const std::vector<uint16_t> gb = PairTable({}, false);
+    static const std::vector<uint16_t> b5 = PairTable({}, true);
+    return big5 ? b5 : gb;
+}
+
+// Output of the conversion loops. Every path but two writes at most as many bytes as it
+// reads, so room for the rest of the input is enough; the byte 0x80 (one byte becoming two)
+// and the system conversion make room for themselves.
 class Output {
   public:
-    explicit Output(size_t inputSize) : buffer_(inputSize * 2 + 8, '\0'), at_(0) {}
-    void Put(char c) { buffer_[at_++] = c; }
-    void Put2(uint16_t code) {
-        buffer_[at_++] = static_cast<char>(code >> 8);
-        buffer_[at_++] = static_cast<char>(code & 0xFF);
-    }
-    void Copy(const char* p, size_t n) {
-        std::memcpy(&buffer_[at_], p, n);
-        at_ += n;
-    }
-    void System(std::string_view pair, int from, int to) {
-        std::string converted = UnicodeToCodePage(CodePageToUnicode(pair, from), to);
-        if (at_ + converted.size() + 8 > buffer_.size()) buffer_.resize(buffer_.size() * 2 + 16);
-        Copy(converted.data(), converted.size());
+    explicit Output(size_t inputSize) : buffer_(inputSize + 16, '\0'), at_(buffer_.data()) {}
+    char* at() { return at_; }
+    void Advance(char* to) { at_ = to; }
+    // Room for `extra` more bytes beyond one per remaining input byte.
+    void Reserve(size_t remaining, size_t extra) {
+        const size_t used = static_cast<size_t>(at_ - buffer_.data());
+        if (used + remaining + extra + 16 <= buffer_.size()) return;
+        buffer_.resize(std::max(buffer_.size() * 2, used + remaining + extra + 16));
+        at_ = buffer_.data() + used;
     }
     std::string Take() {
-        buffer_.resize(at_);
+        buffer_.resize(static_cast<size_t>(at_ - buffer_.data()));
         return std::move(buffer_);
     }
 
   private:
     std::string buffer_;
-    size_t at_;
+    char* at_;
 };
 
-// Copies a run of ASCII bytes starting at i; returns the index after it.
-size_t CopyAscii(std::string_view s, size_t i, Output& out) {
-    size_t j = i;
-    while (j < s.size() && static_cast<uint8_t>(s[j]) < 0x80)
-        ++j;
-    out.Copy(s.data() + i, j - i);
-    return j;
+// The conversion loop of both directions. ASCII goes through in runs of eight bytes at a time;
+// each double-byte pair costs one lookup.
+std::string Convert(std::string_view s, const uint16_t* pairs, bool big5) {
+    Output out(s.size());
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    char* o = out.at();
+    while (p < end) {
+        const auto a = static_cast<uint8_t>(*p);
+        if (a < 0x80) {
+            uint64_t word;
+            while (end - p >= 8) {
+                std::memcpy(&word, p, 8);
+                if (word & 0x8080808080808080ull) break;
+                std::memcpy(o, p, 8);
+                o += 8;
+                p += 8;
+            }
+            while (p < end && static_cast<uint8_t>(*p) < 0x80)
+                *o++ = *p++;
+            continue;
+        }
+        if (!big5 && a == 0x80) {
+            out.Advance(o);
+            out.Reserve(static_cast<size_t>(end - p), 1);
+            o = out.at();
+            *o++ = '\xA3';
+            *o++ = '\xE1';
+            ++p;
+            continue;
+        }
+        if (end - p < 2) {
+            *o++ = *p++;
+            continue;
+        }
+        const uint16_t code = pairs[a << 8 | static_cast<uint8_t>(p[1])];
+        if (code > kByte80) {
+            o[0] = static_cast<char>(code >> 8);
+            o[1] = static_cast<char>(code & 0xFF);
+            o += 2;
+            p += 2;
+        } else if (code == kCopyLead) {
+            *o++ = *p++;
+        } else if (code == kByte80) {
+            *o++ = '\x80';
+            p += 2;
+        } else {
+            const std::string converted =
+                UnicodeToCodePage(CodePageToUnicode(std::string_view(p, 2), big5 ? CP_BIG5 : CP_GB),
+                                  big5 ? CP_GB : CP_BIG5);
+            out.Advance(o);
+            out.Reserve(static_cast<size_t>(end - p), converted.size());
+            o = out.at();
+            std::memcpy(o, converted.data(), converted.size());
+            o += converted.size();
+            p += 2;
+        }
+    }
+    out.Advance(o);
+    return out.Take();
 }
 
 }  // namespace
 
 void TGBBig5Tables::BuildPairTables() {
-    FillPairs(gbToBig5_, GBKLinearIndex, gbPairs_);
-    FillPairs(big5ToGB_, Big5LinearIndex, big5Pairs_);
+    gbPairs_ = PairTable(gbToBig5_, false);
+    big5Pairs_ = PairTable(big5ToGB_, true);
 }
 
 std::string TGBBig5Tables::GBToBig5(std::string_view s) const {
-    Output out(s.size());
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        auto a = static_cast<uint8_t>(s[i]);
-        if (a < 0x80) {
-            i = CopyAscii(s, i, out);
-        } else if (a == 0x80) {
-            out.Put2(0xA3E1);
-            ++i;
-        } else if (i + 1 < n && static_cast<uint8_t>(s[i + 1]) != 0x7F) {
-            uint16_t code =
-                gbPairs_.empty() ? 0 : gbPairs_[a << 8 | static_cast<uint8_t>(s[i + 1])];
-            if (code)
-                out.Put2(code);
-            else
-                out.System(s.substr(i, 2), CP_GB, CP_BIG5);
-            i += 2;
-        } else {
-            out.Put(s[i++]);
-        }
-    }
-    return out.Take();
+    return Convert(s, (gbPairs_.empty() ? EmptyPairs(false) : gbPairs_).data(), false);
 }
 
 std::string TGBBig5Tables::Big5ToGB(std::string_view s) const {
-    Output out(s.size());
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        auto a = static_cast<uint8_t>(s[i]);
-        auto t = i + 1 < n ? static_cast<uint8_t>(s[i + 1]) : 0;
-        if (a < 0x80) {
-            i = CopyAscii(s, i, out);
-        } else if (i + 1 < n && ((t >= 0x40 && t <= 0x7E) || (t >= 0xA1 && t <= 0xFE))) {
-            if (a == 0xA3 && t == 0xE1) {
-                out.Put('\x80');
-            } else if (uint16_t code = big5Pairs_.empty() ? 0 : big5Pairs_[a << 8 | t]) {
-                out.Put2(code);
-            } else {
-                out.System(s.substr(i, 2), CP_BIG5, CP_GB);
-            }
-            i += 2;
-        } else {
-            out.Put(s[i++]);
-        }
-    }
-    return out.Take();
+    return Convert(s, (big5Pairs_.empty() ? EmptyPairs(true) : big5Pairs_).data(), true);
 }
 
 std::string TGBBig5Tables::FindTableFile() {

@@ -35,7 +35,8 @@ class TGBBig5Tables {
 
   private:
     // Tables by linear index, as read, and the same mapping by pair code (lead << 8 | trail)
-    // for the conversion loops; 0 in a pair table means "convert through the system".
+    // for the conversion loop, with the rules for pairs that are no codes folded in (see
+    // gb_big5.cpp); 0 in a pair table means "convert through the system".
     void BuildPairTables();
     std::vector<uint16_t> big5ToGB_;
     std::vector<uint16_t> gbToBig5_;

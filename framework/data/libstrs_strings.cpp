@@ -1,5 +1,9 @@
 // Common routines: strings, button captions and code helpers.
 #include "framework/data/libstrs.h"
+
+#include <algorithm>
+#include <vector>
+
 #include "platform/rtl/sysutils.h"
 
 namespace kz {
@@ -48,21 +52,68 @@ std::string SplitFirst(std::string& text, std::string_view sep) {
     return head;
 }
 
+// Replaces the leftmost occurrence again and again until none is left, so that a replacement
+// that joins with its neighbours to form a new occurrence is replaced too. Done in one pass:
+// the output grows as a stack on which the search text is matched with a KMP automaton whose
+// state is kept per output character; on a match the occurrence is popped and the replacement
+// is scanned next, as if it stood in the input. Every character is pushed once per time it is
+// scanned, so the work is linear in the text and the replacements made.
 std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement,
                        bool trim) {
-    std::string r(text);
     // A replacement containing the search text would be found again for ever.
-    if (!search.empty() && !SameText(search, replacement) &&
-        replacement.find(search) == std::string_view::npos) {
-        size_t at = r.find(search);
-        while (at != std::string::npos) {
-            r.replace(at, search.size(), replacement);
-            // Searching again from the start finds nothing before the first place where the
-            // replacement can have joined with its left neighbour to form a new occurrence.
-            at = r.find(search, at + 1 > search.size() ? at + 1 - search.size() : 0);
+    if (search.empty() || SameText(search, replacement) ||
+        replacement.find(search) != std::string_view::npos)
+        return trim ? Trim(text) : std::string(text);
+    if (text.find(search) == std::string_view::npos) return trim ? Trim(text) : std::string(text);
+
+    const size_t m = search.size();
+    // fail[k]: length of the longest proper border of search[0, k).
+    std::vector<size_t> fail(m + 1, 0);
+    for (size_t k = 1, b = 0; k < m; ++k) {
+        while (b > 0 && search[k] != search[b])
+            b = fail[b];
+        if (search[k] == search[b]) ++b;
+        fail[k + 1] = b;
+    }
+
+    std::string out;
+    out.reserve(text.size());
+    std::vector<size_t> state;  // state[i]: matched length after out[0, i)
+    state.reserve(text.size() + 1);
+    state.push_back(0);
+    std::string pending;  // replacement text still to scan, last character first
+    size_t next = 0;
+    while (true) {
+        if (pending.empty() && state.back() == 0) {
+            // Nothing is matched: everything up to the next first character of the search
+            // text is copied as it stands.
+            const size_t to = std::min(text.find(search[0], next), text.size());
+            out.append(text.substr(next, to - next));
+            state.resize(state.size() + (to - next), 0);
+            next = to;
+        }
+        char c;
+        if (!pending.empty()) {
+            c = pending.back();
+            pending.pop_back();
+        } else if (next < text.size()) {
+            c = text[next++];
+        } else {
+            break;
+        }
+        size_t k = state.back();
+        while (k > 0 && search[k] != c)
+            k = fail[k];
+        if (search[k] == c) ++k;
+        out.push_back(c);
+        state.push_back(k);
+        if (k == m) {
+            out.resize(out.size() - m);
+            state.resize(state.size() - m);
+            pending.append(replacement.rbegin(), replacement.rend());
         }
     }
-    return trim ? Trim(r) : r;
+    return trim ? Trim(out) : out;
 }
 
 std::string ZeroPad(int digits, int64_t value) {

@@ -131,6 +131,12 @@ Converter DoubleConverter(double value) {
         [value](int precision, int decimals) { return FloatToDecimal(value, precision, decimals); };
 }
 
+Converter ShortestConverter(double value) {
+    return [value](int precision, int decimals) {
+        return FloatToShortestDecimal(value, precision, decimals);
+    };
+}
+
 }  // namespace
 
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
@@ -139,8 +145,11 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                         const TFormatSettings& settings) {
-    return FloatText(DoubleConverter(value), format, std::clamp(precision, 1, 18), digits,
-                     settings);
+    // The general form shows the decimal text the double stands for; the others the digits
+    // of the exact value to the precision asked.
+    const Converter convert =
+        format == TFloatFormat::ffGeneral ? ShortestConverter(value) : DoubleConverter(value);
+    return FloatText(convert, format, std::clamp(precision, 1, 18), digits, settings);
 }
 
 std::string FloatToStr(double value) {
@@ -336,20 +345,22 @@ class Formatter {
     }
 
     std::string FloatSpecifier(char type, const FormatArg& a, int precision) const {
-        // `exact` honours the significant digits asked for; `fixed` rounds decimals from the
-        // 15-digit text as FormatFloat does, and shows up to `most` integer digits.
+        // `exact` honours the significant digits asked for (%e); `general` and `fixed` start
+        // from the decimal text the double stands for, as FloatToStr and FormatFloat do, and
+        // `fixed` shows up to `most` integer digits.
         Converter exact;
+        Converter general;
         Converter fixed;
         int most = 18;
         if (a.kind() == FormatArg::Kind::Currency) {
             const Currency c{a.intValue()};
-            exact = fixed = [c](int p, int d) { return CurrToDecimal(c, p, d); };
+            exact = general = fixed = [c](int p, int d) { return CurrToDecimal(c, p, d); };
             most = 19;
         } else if (a.kind() == FormatArg::Kind::Float || a.kind() == FormatArg::Kind::Var) {
             const double v =
                 a.kind() == FormatArg::Kind::Float ? a.floatValue() : a.variantValue().AsDouble();
             exact = DoubleConverter(v);
-            fixed = [v](int p, int d) { return FloatToDecimal(v, std::min(p, 15), d); };
+            general = fixed = ShortestConverter(v);
         } else {
             Fail();
         }
@@ -359,7 +370,7 @@ class Formatter {
             case 'e':
                 return FloatText(exact, TFloatFormat::ffExponent, significant, 3, fs_);
             case 'g':
-                return FloatText(exact, TFloatFormat::ffGeneral, significant, 0, fs_);
+                return FloatText(general, TFloatFormat::ffGeneral, significant, 0, fs_);
             case 'f':
                 return FloatText(fixed, TFloatFormat::ffFixed, most, decimals, fs_);
             case 'n':

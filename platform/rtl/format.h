@@ -94,9 +94,16 @@ struct TFloatRec {
     std::string Digits;
 };
 // Rounds to precision significant digits (1..18) and to at most decimals digits after the point.
-// The binary value is first taken to max(precision, 15) significant digits and that text is
-// rounded half away from zero, so 2.675 (binary 2.67499...) gives 2.68 as users expect.
+// The exact binary value is first taken to max(precision, 15) significant digits and that text
+// is rounded half away from zero, so 2.675 (binary 2.67499...) gives 2.68 with precision 15 and
+// 2.67 with precision 18.
 TFloatRec FloatToDecimal(double value, int precision, int decimals = 9999);
+// The decimal text the double stands for: the shortest digits that read back as the same double
+// (2.675 for 2.67499...), rounded half away from zero to precision significant digits (1..18)
+// and decimals digits after the point. Where more digits are kept than that text has, they are
+// the exact value's digits, correctly rounded (12345678901234.56 keeps its .56; 0.1 shows
+// 0.100000000000000006 to 18 digits). FormatFloat, FloatToStr and Format's %f %g %n %m use it.
+TFloatRec FloatToShortestDecimal(double value, int precision, int decimals = 9999);
 // The exact digits of a currency amount, rounded the same way (precision up to 19).
 TFloatRec CurrToDecimal(Currency value, int precision = 19, int decimals = 9999);
 
@@ -104,7 +111,8 @@ enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency }
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                         const TFormatSettings& settings);
-// The default float text: general format with 15 significant digits ("0.1", "1E20").
+// The default float text: general format with 15 significant digits ("0.1", "1E20"), from the
+// shortest text of the double.
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, const TFormatSettings& settings);
 // The exact amount with up to four decimals and no trailing zeros ("12.5").

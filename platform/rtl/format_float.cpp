@@ -2,10 +2,10 @@
 #include "platform/rtl/format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace kz {
@@ -47,30 +47,75 @@ int KeepCount(const TFloatRec& r, int precision, int decimals) {
 
 }  // namespace
 
-TFloatRec FloatToDecimal(double value, int precision, int decimals) {
-    TFloatRec r;
-    if (std::isnan(value)) {
-        r.kind = TFloatRec::Kind::NaN;
-        return r;
-    }
-    if (std::isinf(value)) {
-        r.kind = TFloatRec::Kind::Infinite;
-        r.Negative = value < 0;
-        return r;
-    }
-    if (value == 0) return r;
-    precision = std::clamp(precision, 1, 18);
-    // snprintf rounds the binary value correctly; the decimal text is then rounded half up.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", std::max(precision, 15) - 1, std::fabs(value));
-    r.Negative = value < 0;
-    const char* p = buf;
-    for (; *p != 'e'; ++p) {
+namespace {
+
+// Reads the digits and exponent of to_chars' scientific text ("1.2345e+03") into r.
+void ReadScientific(const char* first, const char* last, TFloatRec& r) {
+    r.Digits.clear();
+    const char* p = first;
+    for (; p != last && *p != 'e'; ++p) {
         if (*p != '.') r.Digits.push_back(*p);
     }
-    r.Exponent = std::atoi(p + 1) + 1;
-    TrimTrailingZeros(r);
+    int exponent = 0;
+    if (p != last) std::from_chars(p + (p[1] == '+' ? 2 : 1), last, exponent);
+    r.Exponent = exponent + 1;
+}
+
+// The exact decimal value of a positive finite double to `count` significant digits, rounded
+// half away from zero. The digits are printed with a margin; only when the margin reads as an
+// exact half does the whole expansion (at most 767 significant digits) decide.
+void ExactDigits(double magnitude, int count, TFloatRec& r) {
+    char buf[800];
+    const int margin = 20;
+    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
+                             count - 1 + margin);
+    ReadScientific(buf, res.ptr, r);
+    const std::string_view tail = std::string_view(r.Digits).substr(count);
+    if (tail[0] == '5' && tail.find_first_not_of('0', 1) == std::string_view::npos) {
+        res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 780);
+        ReadScientific(buf, res.ptr, r);
+    }
+    RoundTo(r, count);
+}
+
+TFloatRec NonFinite(double value) {
+    TFloatRec r;
+    r.kind = std::isnan(value) ? TFloatRec::Kind::NaN : TFloatRec::Kind::Infinite;
+    r.Negative = !std::isnan(value) && value < 0;
+    return r;
+}
+
+}  // namespace
+
+TFloatRec FloatToDecimal(double value, int precision, int decimals) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    TFloatRec r;
+    if (value == 0) return r;
+    precision = std::clamp(precision, 1, 18);
+    ExactDigits(std::fabs(value), std::max(precision, 15), r);
+    r.Negative = value < 0;
     RoundTo(r, KeepCount(r, precision, decimals));
+    return r;
+}
+
+TFloatRec FloatToShortestDecimal(double value, int precision, int decimals) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    TFloatRec r;
+    if (value == 0) return r;
+    precision = std::clamp(precision, 1, 18);
+    char buf[64];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    ReadScientific(buf, res.ptr, r);
+    TrimTrailingZeros(r);
+    const int keep = KeepCount(r, precision, decimals);
+    if (keep >= static_cast<int>(r.Digits.size())) {
+        // Places beyond the shortest text show the exact value's digits, not zeros.
+        ExactDigits(std::fabs(value), keep, r);
+    } else {
+        RoundTo(r, keep);
+    }
+    r.Negative = value < 0 && !r.Digits.empty();
     return r;
 }
 
@@ -298,7 +343,7 @@ std::string FormatFloat(std::string_view pattern, double value, const TFormatSet
     if (pattern.empty() || !std::isfinite(value) || std::fabs(value) >= 1e18)
         return FloatToStr(value, settings);
     const Converter convert = [value](int precision, int decimals) {
-        return FloatToDecimal(value, std::min(precision, 15), decimals);
+        return FloatToShortestDecimal(value, precision, decimals);
     };
     return FormatDecimal(pattern, value < 0, convert, settings);
 }

@@ -190,6 +190,42 @@ TEST_F(GBBig5Tables, GarbageNeverBreaksTheScan) {
     }
 }
 
+TEST_F(GBBig5Tables, LongTextsOfEveryKind) {
+    // Output longer than the input (0x80 doubles), shorter (A3E1 halves), ASCII runs of every
+    // length around the eight-byte copies, and characters left to the system conversion.
+    struct Row {
+        const char* name;
+        bool toBig5;
+        std::string in;
+        std::string out;
+    };
+    std::string ascii, asciiBig5;
+    for (int run = 0; run <= 17; ++run) {
+        ascii += std::string(run, 'a') + "\xB9\xFA";
+        asciiBig5 += std::string(run, 'a') + "\xB0\xEA";
+    }
+    std::string euros, euroBytes, unmapped, unmappedBig5;
+    for (int i = 0; i < 5000; ++i) {
+        euros += "\xA3\xE1";
+        euroBytes += '\x80';
+        // Without tables the ideographic blank (GB A1A1) goes through the system.
+        unmapped += "\xA1\xA1";
+        unmappedBig5 += "\xA1\x40";
+    }
+    TGBBig5Tables none;
+    const Row rows[] = {
+        {"0x80 bytes double the text", true, euroBytes, euros},
+        {"A3E1 pairs halve the text", false, euros, euroBytes},
+        {"ASCII runs of every length", true, ascii, asciiBig5},
+        {"ASCII runs back", false, asciiBig5, ascii},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.toBig5 ? tables_->GBToBig5(r.in) : tables_->Big5ToGB(r.in), r.out);
+    }
+    EXPECT_EQ(none.GBToBig5(unmapped + "end"), unmappedBig5 + "end");
+}
+
 TEST(GBBig5TableFile, MissingFileLeavesEmptyTables) {
     TGBBig5Tables tables;
     tables.LoadFromText("[GBtoBIG5]\nGBA1A1=$A140\n");

@@ -113,10 +113,46 @@ TEST(LibstrsStrings, ReplaceAll) {
         {"empty search", "abc", "", "z", false, "abc"},
         {"not found", "abc", "z", "y", false, "abc"},
         {"Chinese text", "甲乙甲", "甲", "丙", false, "丙乙丙"},
+        {"new occurrence formed on the right", "abb", "ab", "a", false, "a"},
+        {"replacement joins both neighbours", "aXb", "X", "", false, "ab"},
+        {"cascade through nested occurrences", "aaabbb", "ab", "b", false, "bbb"},
+        {"overlapping occurrences", "aaaa", "aa", "b", false, "bb"},
+        {"longer replacement moves left", "aaab", "ab", "ba", false, "baaa"},
+        {"occurrence rebuilt by the replacement's end", "xabcbc", "abc", "a", false, "xa"},
+        {"search longer than the text", "ab", "abc", "", false, "ab"},
+        {"whole text is one occurrence", "abc", "abc", "", true, ""},
+        {"replacement containing the search with trim", " x ", "x", "xy", true, "x"},
+        {"case differs but not equal without regard to case", "AbAB", "AB", "c", false, "Abc"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(ReplaceAll(r.text, r.search, r.replacement, r.trim), r.expected);
+    }
+}
+
+// The defining rule, written out: replace the leftmost occurrence until there is none.
+TEST(LibstrsStrings, ReplaceAllAgreesWithRepeatedLeftmostReplacement) {
+    auto reference = [](std::string text, const std::string& search, const std::string& with) {
+        for (size_t at = text.find(search); at != std::string::npos; at = text.find(search))
+            text.replace(at, search.size(), with);
+        return text;
+    };
+    const char* searches[] = {"ab", "aa", "aba", "b", "abab"};
+    const char* replacements[] = {"", "b", "ba", "bb", "a", "bba"};
+    for (const char* search : searches) {
+        for (const char* with : replacements) {
+            if (std::string_view(with).find(search) != std::string_view::npos) continue;
+            // Every text of up to eight letters over {a, b}.
+            for (int length = 0; length <= 8; ++length) {
+                for (int bits = 0; bits < (1 << length); ++bits) {
+                    std::string text;
+                    for (int i = 0; i < length; ++i)
+                        text += (bits >> i & 1) ? 'b' : 'a';
+                    ASSERT_EQ(ReplaceAll(text, search, with, false), reference(text, search, with))
+                        << text << " / " << search << " -> " << with;
+                }
+            }
+        }
     }
 }
 
