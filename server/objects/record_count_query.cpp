@@ -82,7 +82,7 @@ std::vector<TTableCount> CountTables(TServerSession& session,
     std::vector<std::thread> threads;
     for (size_t w = 1; w < workers; ++w) {
         try {
-            extra.push_back(session.OpenAnother());
+            extra.push_back(session.BorrowAnother());
         } catch (...) {
             break;  // fewer connections just means less parallel work
         }
@@ -91,6 +91,8 @@ std::vector<TTableCount> CountTables(TServerSession& session,
     work(db);
     for (std::thread& t : threads)
         t.join();
+    for (std::unique_ptr<IServerDatabase>& e : extra)
+        session.GiveBack(std::move(e));
     return counts;
 }
 

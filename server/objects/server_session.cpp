@@ -9,6 +9,13 @@
 
 namespace kz {
 
+namespace {
+
+// Spare connections a session keeps for parallel work between requests.
+constexpr size_t kMaxSpares = 4;
+
+}  // namespace
+
 TServerSession::TServerSession(Opener opener) : opener_(std::move(opener)) {
     if (!opener_) opener_ = [] { return OpenServerDatabase(); };
 }
@@ -41,6 +48,31 @@ IServerDatabase& TServerSession::Db() {
 
 std::unique_ptr<IServerDatabase> TServerSession::OpenAnother() {
     return opener_();
+}
+
+std::unique_ptr<IServerDatabase> TServerSession::BorrowAnother() {
+    std::unique_ptr<IServerDatabase> db;
+    {
+        std::lock_guard guard(cancelLock_);
+        while (!spares_.empty() && !db) {
+            db = std::move(spares_.back());
+            spares_.pop_back();
+            if (db->Lost()) db.reset();
+        }
+    }
+    if (!db) db = opener_();
+    std::lock_guard guard(cancelLock_);
+    lent_.push_back(db.get());
+    return db;
+}
+
+void TServerSession::GiveBack(std::unique_ptr<IServerDatabase> db) {
+    if (!db) return;
+    std::lock_guard guard(cancelLock_);
+    std::erase(lent_, db.get());
+    // A connection left inside a transaction or lost is not worth keeping.
+    if (!db->Lost() && !db->InTransaction() && spares_.size() < kMaxSpares)
+        spares_.push_back(std::move(db));
 }
 
 std::optional<Variant> TServerSession::Gate(std::string_view member, std::vector<Variant>& args) {
@@ -226,6 +258,8 @@ std::vector<TRow> TServerSession::ClientRows(const std::string& sql) {
 void TServerSession::Cancel() {
     std::lock_guard guard(cancelLock_);
     if (db_) db_->Cancel();
+    for (IServerDatabase* db : lent_)
+        db->Cancel();
 }
 
 std::vector<Variant> ArgArray(const Variant& v) {

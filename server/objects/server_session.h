@@ -51,6 +51,11 @@ class TServerSession {
     }
     // A further, independent connection to the same database (parallel work).
     std::unique_ptr<IServerDatabase> OpenAnother();
+    // A further connection from the session's spares (opened when there is none); given back
+    // after the work, it serves the next request instead of a fresh connection. Cancel stops
+    // what runs on lent connections too.
+    std::unique_ptr<IServerDatabase> BorrowAnother();
+    void GiveBack(std::unique_ptr<IServerDatabase> db);
 
     // Sign-in: the members "SignIn" [user, password, out ticket] and "UseTicket" [ticket] are
     // the only ones a connection may call before it is signed in. Gate answers them (and
@@ -95,6 +100,8 @@ class TServerSession {
     std::function<void()> beforeReconnect_;
     std::unique_ptr<IServerDatabase> db_;
     std::mutex cancelLock_;
+    std::vector<std::unique_ptr<IServerDatabase>> spares_;
+    std::vector<IServerDatabase*> lent_;
     TLogon logon_;
     bool loggedOn_ = false;
     std::string signedInUser_;

@@ -87,6 +87,25 @@ TEST_P(QueryServerTest, RecordCountOfEveryTableOfASystem) {
     }
 }
 
+// Parallel counts on PostgreSQL borrow the session's spare connections: the next request finds
+// them open instead of connecting anew.
+TEST_P(QueryServerTest, CountsKeepTheirConnectionsForTheNextRequest) {
+    if (db_->Backend() != "postgresql") GTEST_SKIP() << "SQLite counts on one connection";
+    auto backends = [&] {
+        std::unique_ptr<IDbCursor> c = db_->Open()->OpenQuery(
+            "SELECT string_agg(pid::text, ',' ORDER BY pid) FROM pg_stat_activity WHERE "
+            "application_name = ? AND pid <> pg_backend_pid()",
+            {{"", Variant(db_->Schema())}});
+        c->Next();
+        return VarToStr(c->Value(0));
+    };
+    ASSERT_TRUE(Run(Request("ADMMC", "50", "ADMMC.MC004='ADM'")));
+    std::string first = backends();
+    EXPECT_GE(std::count(first.begin(), first.end(), ','), 2) << first;
+    ASSERT_TRUE(Run(Request("ADMMC", "50", "ADMMC.MC004='ADM'")));
+    EXPECT_EQ(backends(), first);
+}
+
 TEST_P(QueryServerTest, TablesMissingFromTheDatabaseAreReported) {
     std::unique_ptr<IServerDatabase> db = db_->Open();
     std::unique_ptr<IDbCursor> c = db->OpenQuery("SELECT MC001, MC004 FROM ADMMC", {});
