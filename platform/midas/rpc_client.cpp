@@ -15,6 +15,9 @@ struct TRpcClient::Impl {
     std::unique_ptr<TRpcStreamReader> reader;
     uint32_t nextId = 1;
     std::string peer;
+    // Reused by every call and not zero-filled: only what a read wrote is looked at.
+    std::unique_ptr<char[]> buffer{new char[kBufferSize]};
+    static constexpr size_t kBufferSize = 64 * 1024;
 
     // Runs the pending operations for at most timeout; false when they did not finish.
     bool RunFor(std::chrono::milliseconds timeout) {
@@ -80,32 +83,32 @@ Variant TRpcClient::Call(const std::string& method, std::vector<Variant> params)
     bool done = false;
     std::optional<TRpcResponse> response;
     std::string failure;
-    std::array<char, 64 * 1024> buffer{};
     std::function<void()> readMore;
     readMore = [&] {
-        impl_->socket.async_read_some(
-            asio::buffer(buffer), [&](const asio::error_code& e, size_t n) {
-                if (e) {
-                    failure = "The connection to " + impl_->peer + " was lost: " + e.message();
-                    done = true;
-                    return;
-                }
-                try {
-                    impl_->reader->Feed(buffer.data(), n);
-                    while (auto r = impl_->reader->NextResponse()) {
-                        if (r->Id == request.Id || r->Id == 0) {
-                            response = std::move(r);
-                            done = true;
-                            return;
-                        }
-                    }
-                } catch (const ERpcError& ex) {
-                    failure = ex.Message();
-                    done = true;
-                    return;
-                }
-                readMore();
-            });
+        impl_->socket.async_read_some(asio::buffer(impl_->buffer.get(), Impl::kBufferSize),
+                                      [&](const asio::error_code& e, size_t n) {
+                                          if (e) {
+                                              failure = "The connection to " + impl_->peer +
+                                                        " was lost: " + e.message();
+                                              done = true;
+                                              return;
+                                          }
+                                          try {
+                                              impl_->reader->Feed(impl_->buffer.get(), n);
+                                              while (auto r = impl_->reader->NextResponse()) {
+                                                  if (r->Id == request.Id || r->Id == 0) {
+                                                      response = std::move(r);
+                                                      done = true;
+                                                      return;
+                                                  }
+                                              }
+                                          } catch (const ERpcError& ex) {
+                                              failure = ex.Message();
+                                              done = true;
+                                              return;
+                                          }
+                                          readMore();
+                                      });
     };
     asio::async_write(impl_->socket, asio::buffer(data), [&](const asio::error_code& e, size_t) {
         if (e) {

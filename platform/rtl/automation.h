@@ -24,6 +24,17 @@ class IDispatch {
                            std::vector<Variant>& args) = 0;
 };
 
+// An object whose running calls can be stopped from outside: a server hands it out to a client
+// and ends its work when that client's connection ends or the server stops. Cancel is called
+// from another thread, possibly while Invoke runs, and possibly more than once: implementations
+// must be thread-safe. It should make the running call (and any later one) end soon, with an
+// error if it has no result; the object is freed only after its running call has returned.
+class ICancellable {
+  public:
+    virtual ~ICancellable() = default;
+    virtual void Cancel() = 0;
+};
+
 // An automation object whose members are registered by its constructor. Member names are
 // compared without regard to case; an unknown member raises EOleError naming it.
 class TAutoObject : public IDispatch {
