@@ -22,6 +22,7 @@
 #include "server/objects/seed_loader.h"
 #include "server/objects/server_database_source.h"
 #include "server/objects/server_objects.h"
+#include "server/objects/sign_in.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ Variant CountRequest() {
 void BM_RecordCountQuery(benchmark::State& state) {
     TheSetup();
     Variant server(std::static_pointer_cast<IDispatch>(std::make_shared<TQueryServerObject>()));
+    server.Call("UseTicket", {Variant(IssueTicket(*OpenDatabase(TheSetup().url), "DS"))});
     for (auto _ : state) {
         std::vector<Variant> args{CountRequest(), Variant()};
         DispatchInvoke(server, "GetQueryData", DispatchKind::Method, args);
@@ -173,6 +175,7 @@ void BM_Fetch100kRowPacket(benchmark::State& state) {
     // A program whose main table is the packet table.
     Variant logon = VarArrayOf({Variant("BENCH1"), Variant("DS"), Variant("KZN"),
                                 Variant("KZNDEMO"), Variant("True"), Variant("False")});
+    conn.AppServer().Call("UseTicket", {Variant(IssueTicket(*OpenDatabase(TheSetup().url), "DS"))});
     conn.AppServer().Call("Connect", {logon});
     for (auto _ : state) {
         TClientDataSet cds(nullptr);

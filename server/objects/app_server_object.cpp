@@ -224,4 +224,8 @@ Variant TAppServerObject::Invoke(std::string_view member, DispatchKind kind,
     return TAppServerAutoObject::Invoke(member, kind, args);
 }
 
+void TAppServerObject::Cancel() {
+    state_->Session.Cancel();
+}
+
 }  // namespace kz

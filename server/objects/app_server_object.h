@@ -10,12 +10,14 @@
 
 namespace kz {
 
-class TAppServerObject : public TAppServerAutoObject {
+class TAppServerObject : public TAppServerAutoObject, public ICancellable {
   public:
     explicit TAppServerObject(TServerSession::Opener opener = {});
     ~TAppServerObject() override;
     // Only the sign-in members answer before the connection is signed in.
     Variant Invoke(std::string_view member, DispatchKind kind, std::vector<Variant>& args) override;
+    // Stops the statement the object runs (its client went away, the server stops).
+    void Cancel() override;
 
     struct State;
 

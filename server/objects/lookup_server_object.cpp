@@ -115,4 +115,8 @@ Variant TLookupServerObject::Invoke(std::string_view member, DispatchKind kind,
     return TAutoObject::Invoke(member, kind, args);
 }
 
+void TLookupServerObject::Cancel() {
+    session_.Cancel();
+}
+
 }  // namespace kz

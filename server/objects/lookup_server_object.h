@@ -24,11 +24,13 @@ struct TLookupData {
 TLookupData LookupData(TServerSession& session, const std::string& table, const std::string& window,
                        const std::vector<std::string>& params);
 
-class TLookupServerObject : public TAutoObject {
+class TLookupServerObject : public TAutoObject, public ICancellable {
   public:
     explicit TLookupServerObject(TServerSession::Opener opener = {});
     // Only the sign-in members answer before the connection is signed in.
     Variant Invoke(std::string_view member, DispatchKind kind, std::vector<Variant>& args) override;
+    // Stops the statement the object runs (its client went away, the server stops).
+    void Cancel() override;
 
   private:
     TServerSession session_;

@@ -131,4 +131,8 @@ Variant TQueryServerObject::Invoke(std::string_view member, DispatchKind kind,
     return TAppServerAutoObject::Invoke(member, kind, args);
 }
 
+void TQueryServerObject::Cancel() {
+    state_->Session.Cancel();
+}
+
 }  // namespace kz

@@ -21,12 +21,14 @@ enum TQueryRequestItem : int {
     qrLanguage = 13,
 };
 
-class TQueryServerObject : public TAppServerAutoObject {
+class TQueryServerObject : public TAppServerAutoObject, public ICancellable {
   public:
     explicit TQueryServerObject(TServerSession::Opener opener = {});
     ~TQueryServerObject() override;
     // Only the sign-in members answer before the connection is signed in.
     Variant Invoke(std::string_view member, DispatchKind kind, std::vector<Variant>& args) override;
+    // Stops the statement the object runs (its client went away, the server stops).
+    void Cancel() override;
 
     struct State;
 

@@ -252,4 +252,8 @@ Variant TServiceObject::Invoke(std::string_view member, DispatchKind kind,
     return TAutoObject::Invoke(member, kind, args);
 }
 
+void TServiceObject::Cancel() {
+    session_.Cancel();
+}
+
 }  // namespace kz

@@ -30,11 +30,13 @@ constexpr const char* kServiceObjectProgId = "KZService.Class1";
 // The program value that stands for every program in the user-defined settings.
 constexpr const char* kAllPrograms = "********************";
 
-class TServiceObject : public TAutoObject {
+class TServiceObject : public TAutoObject, public ICancellable {
   public:
     explicit TServiceObject(TServerSession::Opener opener = {});
     // Only the sign-in members answer before the connection is signed in.
     Variant Invoke(std::string_view member, DispatchKind kind, std::vector<Variant>& args) override;
+    // Stops the statement the object runs (its client went away, the server stops).
+    void Cancel() override;
 
     TServerSession& Session() { return session_; }
 

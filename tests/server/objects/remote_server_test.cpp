@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "platform/db/client_data_set.h"
+#include "platform/midas/rpc_client.h"
 #include "platform/midas/rpc_server.h"
 #include "platform/midas/socket_connection.h"
+#include "server/db/server_database.h"
 #include "server/objects/server_objects.h"
 #include "tests/server/sample_database.h"
 
@@ -104,6 +106,35 @@ TEST_P(RemoteServerTest, ErrorsComeBackAndTheConnectionGoesOn) {
     nothing->Port = port_;
     nothing->ServerName = "NoSuch.Class1";
     EXPECT_THROW(nothing->Open(), Exception);
+}
+
+// A client that gives up on a slow call and goes away takes its statement with it: the server
+// cancels it and frees the session long before the statement would have ended.
+TEST_P(RemoteServerTest, AClientThatGoesAwayCancelsItsStatement) {
+    int64_t saved = ClientStatementLimit();
+    SetClientStatementLimit(0);
+    std::string slow =
+        GetParam() == "postgresql"
+            ? "pg_sleep(60) IS NOT NULL"
+            : "(SELECT COUNT(*) FROM (WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 "
+              "FROM C) SELECT X FROM C)) > 0";
+    auto client = std::make_shared<TRpcClient>();
+    client->Connect("127.0.0.1", port_);
+    client->CallTimeout = std::chrono::milliseconds(500);
+    Variant query = client->Open("ZaVezozE.Class1");
+    ASSERT_EQ(SignInAs(query), 0);
+    std::vector<Variant> args{CountRequest(slow), Variant()};
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(DispatchInvoke(query, "GetQueryData", DispatchKind::Method, args), Exception);
+    query = Variant();
+    client.reset();
+    while (server_->ConnectionCount() > 0 &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SetClientStatementLimit(saved);
+    EXPECT_EQ(server_->ConnectionCount(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30))
+        << "the statement ran to its end";
 }
 
 // Many clients at once, each with its own logon, mixing queries and writes; every answer is
