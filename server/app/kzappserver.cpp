@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
                    "Database: sqlite:PATH or a PostgreSQL connection string; default: the main "
                    "database of KeystoneS.ini");
     app.add_flag("--init", init, "Load the sample database into the (empty) database and exit");
-    app.add_option("--seed", seedDir, "Folder of the sample database scripts (with --init)");
+    app.add_option("--seed", seedDir,
+                   "Folder of the sample database scripts (with --init; default: share/kzn/seed "
+                   "of the installation)");
     app.add_option("--threads", threads, "Worker threads")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
