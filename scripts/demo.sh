@@ -28,7 +28,7 @@ rm -f "$dir/C_PKG/CNTQ08C.so" "$dir/C_PKG/TSTQ01C.so"
 bash "$dir/share/kzn/demo-install.sh" "$dir"
 
 program=TSTQ01C.so
-[[ -z $(find "$dir" -path '*/kzn/C_PKG/CNTQ08C.so' -print -quit) ]] || program=CNTQ08C.so
+[[ -z $(find "$dir"/lib* -path '*/kzn/C_PKG/CNTQ08C.so' -print -quit) ]] || program=CNTQ08C.so
 
 export KZN_REGISTRY="$dir/registry.ini"
 host=("$dir/bin/kzhost" --install "$dir" --user DS --company KZN)
