@@ -19,6 +19,7 @@ endif()
 function(kz_platform_library name)
     add_library(${name} SHARED ${ARGN})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    kz_install_libraries(${name})
 endfunction()
 
 function(kz_framework_library name)

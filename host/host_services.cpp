@@ -1,6 +1,8 @@
 // The host's validator, counter and lookup-window services.
 #include "host/host_services.h"
 
+#include <algorithm>
+
 #include "framework/data/brokers_support.h"
 #include "host/calc_expression.h"
 #include "platform/rtl/exceptions.h"
@@ -21,7 +23,9 @@ uintptr_t HandleOf(const Variant& v) {
 
 std::vector<std::string> Texts(const Variant& list) {
     std::vector<std::string> out;
-    for (int i = 0; i < brokers::ElementCount(list); ++i)
+    const int count = brokers::ElementCount(list);
+    out.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
         out.push_back(brokers::ElementText(list, i));
     return out;
 }
@@ -132,7 +136,9 @@ Variant TLookupWindowService::F2GetData(const Variant& request) {
     for (int i = 0; i < brokers::ElementCount(rows); ++i) {
         Variant row = brokers::Element(rows, i);
         std::vector<Variant> values;
-        for (int c = 0; c < brokers::ElementCount(row); ++c)
+        const int count = brokers::ElementCount(row);
+        values.reserve(static_cast<size_t>(std::max(count, 0)));
+        for (int c = 0; c < count; ++c)
             values.push_back(brokers::Element(row, c));
         pick.Rows.push_back(std::move(values));
     }

@@ -87,6 +87,7 @@ int32_t TPluginLauncher::Launch(const TProgramLaunch& launch, Variant& result) {
 std::vector<std::string> ProgramFolders() {
     TKeystoneIniC ini;
     std::vector<std::string> folders;
+    folders.reserve(static_cast<size_t>(ini.WorkDLLPaths->Count()) + 1);
     for (int i = 0; i < ini.WorkDLLPaths->Count(); ++i)
         folders.push_back(ini.WorkDLLPaths->Get(i));
     if (!ini.ClientPath.empty()) folders.push_back(ini.ClientPath);

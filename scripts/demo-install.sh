@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Lays out a complete client installation in DIR: registry file, setting files, the GB/BIG5
 # code table, language folders, the button glyphs, log and user folders, and the sample
-# database.
+# database. Runs from the source tree (data from data/) or installed (`cmake --install` puts
+# it in share/kzn beside the data, and the installation's programs and plug-ins serve).
 #
-#   scripts/demo-install.sh [--force] [--kzappserver PATH] [--gen-glyphs PATH] [--plugin FILE]... DIR
+#   demo-install.sh [--force] [--kzappserver PATH] [--gen-glyphs PATH] [--plugin FILE]...
+#                   [--programs DIR]... DIR
 #
 # --force          replace an existing sample database
 # --kzappserver    the server program that loads the sample database (default: $KZAPPSERVER,
-#                  then kzappserver on the PATH, then the build folders of this tree); without
-#                  it the sqlite3 command loads the scripts
-# --gen-glyphs     the glyph generator that draws DIR/Glyphs (default: $GEN_GLYPHS, then
-#                  gen_glyphs on the PATH, then the build folders of this tree)
+#                  then the installation's, then kzappserver on the PATH, then the build
+#                  folders of this tree); without it the sqlite3 command loads the scripts
+# --gen-glyphs     the glyph generator that draws DIR/Glyphs (default: $GEN_GLYPHS, then the
+#                  installation's, then gen_glyphs on the PATH, then the build folders)
 # --plugin FILE    copy a program plug-in (such as CNTQ08C.so) into DIR/C_PKG
+# --programs DIR   another folder the host looks for program plug-ins in (after DIR/C_PKG;
+#                  the installed script adds the installation's program folder itself)
 #
 # Run a program afterwards with
 #   KZN_REGISTRY=DIR/registry.ini kzhost --headless --install DIR CNTQ08C.so
@@ -20,6 +24,18 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
 data="$root/data"
+bin=""
+program_dirs=()
+# Installed: the data lie beside this script, install-dirs.sh says where the rest went.
+if [[ -f "$here/install-dirs.sh" && -f "$here/Language" ]]; then
+    # shellcheck source=/dev/null
+    source "$here/install-dirs.sh"
+    data="$here"
+    bin="$(cd "$here/$kz_bin_dir" 2> /dev/null && pwd || true)"
+    if [[ -d "$here/$kz_program_dir" ]]; then
+        program_dirs+=("$(cd "$here/$kz_program_dir" && pwd)")
+    fi
+fi
 
 force=0
 server="${KZAPPSERVER:-}"
@@ -32,13 +48,25 @@ while [[ $# -gt 0 ]]; do
         --kzappserver) server="$2"; shift ;;
         --gen-glyphs) glyphs="$2"; shift ;;
         --plugin) plugins+=("$2"); shift ;;
-        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --programs) program_dirs+=("$(cd "$2" && pwd)"); shift ;;
+        -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
         -*) echo "demo-install: unknown option $1" >&2; exit 2 ;;
         *) [[ -z "$dir" ]] || { echo "demo-install: one folder only" >&2; exit 2; }; dir="$1" ;;
     esac
     shift
 done
-[[ -n "$dir" ]] || { echo "usage: demo-install.sh [--force] [--kzappserver PATH] [--gen-glyphs PATH] [--plugin FILE]... DIR" >&2; exit 2; }
+[[ -n "$dir" ]] || { echo "usage: demo-install.sh [--force] [--kzappserver PATH] [--gen-glyphs PATH] [--plugin FILE]... [--programs DIR]... DIR" >&2; exit 2; }
+
+# A tool: the installation's, else on the PATH, else (from the source tree) in a build folder.
+find_tool() {
+    local name=$1 build_path=$2 candidate
+    if [[ -n "$bin" && -x "$bin/$name" ]]; then echo "$bin/$name"; return; fi
+    if command -v "$name" > /dev/null; then command -v "$name"; return; fi
+    [[ -z "$bin" ]] || return 0
+    for candidate in "$root"/build*/"$build_path"; do
+        if [[ -x "$candidate" ]]; then echo "$candidate"; return; fi
+    done
+}
 
 mkdir -p "$dir"
 dir="$(cd "$dir" && pwd)"
@@ -67,7 +95,15 @@ DBCodePage=936
 ComputerName=127.0.0.1
 ServerPort=211
 SupportCallBack=0
+
+[WorkDLLPath]
+Path1=C_PKG/
 EOF
+n=1
+for folder in "${program_dirs[@]}"; do
+    n=$((n + 1))
+    echo "Path$n=$folder/" >> "$dir/KeystoneC.ini"
+done
 
 cat > "$dir/KeystoneS.ini" <<'EOF'
 [CodePage]
@@ -94,14 +130,7 @@ for lang in CHS CHT ENG; do
 done
 
 # The numbered button glyphs are drawn here, not shipped.
-if [[ -z "$glyphs" ]]; then
-    glyphs="$(command -v gen_glyphs || true)"
-fi
-if [[ -z "$glyphs" ]]; then
-    for candidate in "$root"/build*/tools/gen_glyphs/gen_glyphs; do
-        if [[ -x "$candidate" ]]; then glyphs="$candidate"; break; fi
-    done
-fi
+[[ -n "$glyphs" ]] || glyphs="$(find_tool gen_glyphs tools/gen_glyphs/gen_glyphs)"
 if [[ -n "$glyphs" ]]; then
     rm -rf "$dir/Glyphs"
     "$glyphs" "$dir/Glyphs"
@@ -119,14 +148,7 @@ if [[ -e "$db" && $force -eq 0 ]]; then
     echo "demo-install: keeping the existing database $db (--force replaces it)"
 else
     rm -f "$db" "$db-wal" "$db-shm"
-    if [[ -z "$server" ]]; then
-        server="$(command -v kzappserver || true)"
-    fi
-    if [[ -z "$server" ]]; then
-        for candidate in "$root"/build*/server/app/kzappserver; do
-            if [[ -x "$candidate" ]]; then server="$candidate"; break; fi
-        done
-    fi
+    [[ -n "$server" ]] || server="$(find_tool kzappserver server/app/kzappserver)"
     if [[ -n "$server" ]]; then
         "$server" --db "sqlite:$db" --init --seed "$data/seed"
     elif command -v sqlite3 > /dev/null; then
@@ -138,8 +160,10 @@ else
     fi
 fi
 
+host=kzhost
+[[ -z "$bin" ]] || host="$bin/kzhost"
 cat <<EOF
 Installation ready in $dir.
 Run a program with:
-  KZN_REGISTRY=$dir/registry.ini kzhost --headless --install $dir --user KZ --company KZN CNTQ08C.so
+  KZN_REGISTRY=$dir/registry.ini $host --headless --install $dir --user DS --company KZN CNTQ08C.so
 EOF

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "framework/data/install_path.h"
 #include "framework/data/keystone_ini.h"
 #include "framework/data/libstrs.h"
 #include "platform/rtl/codepage.h"
@@ -221,7 +222,7 @@ std::string TGBBig5Tables::FindTableFile(const std::string& programDir) {
         TKeystoneIniC ini;
         clientPath = ini.ClientPath;
     }
-    for (const std::string& dir : {clientPath, programDir}) {
+    for (const std::string& dir : {clientPath, programDir, SharedDataDirectory(programDir)}) {
         if (dir.empty()) continue;
         std::string path = IncludeTrailingPathDelimiter(dir) + "Language";
         if (FileExists(path)) return path;

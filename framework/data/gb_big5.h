@@ -29,7 +29,8 @@ class TGBBig5Tables {
     // The tables of the installation, loaded on first use and kept for the process.
     static const TGBBig5Tables& Installed();
     // Where the installed tables are looked for: the client install directory, then the
-    // directory of the running program (programDir). Empty when the file is in neither.
+    // directory of the running program (programDir), then the shared data folder of the
+    // installed layout beside it. Empty when the file is in none.
     static std::string FindTableFile(const std::string& programDir);
     static std::string FindTableFile();
 

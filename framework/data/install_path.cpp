@@ -1,8 +1,15 @@
 // Where the client is installed, and package paths.
 #include "framework/data/install_path.h"
 
+#include <filesystem>
+
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/registry.h"
+
+// The shared data folder relative to the program folder, as the build installs them.
+#ifndef KZ_BIN_TO_DATA
+#define KZ_BIN_TO_DATA "../share/kzn"
+#endif
 
 namespace kz {
 
@@ -55,6 +62,16 @@ std::string ResolvePackagePath(std::string_view path, std::string_view base) {
     std::string result;
     ResolvePackagePath(path, base, result);
     return result;
+}
+
+std::string SharedDataDirectory(const std::string& programDir) {
+    if (programDir.empty()) return {};
+    std::filesystem::path dir = std::filesystem::path(programDir) / KZ_BIN_TO_DATA;
+    return IncludeTrailingPathDelimiter(dir.lexically_normal().string());
+}
+
+std::string SharedDataDirectory() {
+    return SharedDataDirectory(GetModuleDirectory());
 }
 
 }  // namespace kz

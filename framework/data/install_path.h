@@ -20,5 +20,12 @@ std::string GetInstallPathOrTemp();
 // taken below base. Windows separators in the result become "/".
 void ResolvePackagePath(std::string_view path, std::string_view base, std::string& result);
 std::string ResolvePackagePath(std::string_view path, std::string_view base);
+// The shared data folder of an installed layout (code table, language files, sample database
+// scripts): "<prefix>/share/kzn/" for a program in "<prefix>/bin/", whatever the prefix.
+// Found relative to the program folder, so a moved installation still finds it. Ends with a
+// separator; empty for an empty programDir.
+std::string SharedDataDirectory(const std::string& programDir);
+// The shared data folder for the running program.
+std::string SharedDataDirectory();
 
 }  // namespace kz

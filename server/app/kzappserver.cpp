@@ -71,7 +71,9 @@ int main(int argc, char** argv) {
                    "Seconds a client statement may run (0: no limit)")
         ->check(CLI::Range(0, 24 * 3600))
         ->capture_default_str();
-    app.add_option("--seed", seedDir, "Folder of the sample database scripts (with --init)");
+    app.add_option("--seed", seedDir,
+                   "Folder of the sample database scripts (with --init; default: share/kzn/seed "
+                   "of the installation)");
     app.add_option("--threads", threads, "Worker threads")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();

@@ -74,14 +74,14 @@ TAppServerObject::State::State(TServerSession::Opener opener)
     });
     Main->OnDataRequest = TDataRequestEvent::Function([this](TObject*, const Variant& input) {
         std::vector<Variant> a = ArgArray(input);
-        MainCondition = a.size() > 0 ? ClientClause(a[0]) : std::string();
+        MainCondition = !a.empty() ? ClientClause(a[0]) : std::string();
         MainOrder = a.size() > 1 ? ClientClause(a[1]) : std::string();
         ConfigureMain();
         return Variant();
     });
     Color->OnDataRequest = TDataRequestEvent::Function([this](TObject*, const Variant& input) {
         std::vector<Variant> a = ArgArray(input);
-        ColorCondition = a.size() > 0 ? ClientClause(a[0]) : std::string();
+        ColorCondition = !a.empty() ? ClientClause(a[0]) : std::string();
         ColorOrder = a.size() > 1 ? ClientClause(a[1]) : std::string();
         ConfigureMain();
         return Variant();

@@ -75,7 +75,7 @@ void TAppServerObject::RegisterSchemeMembers() {
         RequireArgs("LoadTable", a, 1);
         st.Session.RequireLogon();
         std::vector<Variant> k = ArgArray(a[0]);
-        std::string user = k.size() > 0 ? Trim(VarToStr(k[0])) : st.Session.Logon().UserID;
+        std::string user = !k.empty() ? Trim(VarToStr(k[0])) : st.Session.Logon().UserID;
         std::string program =
             k.size() > 1 ? UpperCase(Trim(VarToStr(k[1]))) : st.Session.Logon().ProgramID;
         if (!SameText(user, st.Session.Logon().UserID))

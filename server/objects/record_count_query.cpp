@@ -123,7 +123,7 @@ TResultSet RecordCountResult(TServerSession& session, const TResultSet& register
     for (size_t i = 0; i < registerRows.Rows.size(); ++i) {
         std::vector<Variant> row = registerRows.Rows[i];
         row.insert(row.begin() + static_cast<std::ptrdiff_t>(countAt), Variant(counts[i].Count));
-        row.push_back(Variant(StatusText(counts[i], language)));
+        row.emplace_back(StatusText(counts[i], language));
         out.Rows.push_back(std::move(row));
     }
     return out;

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/data/install_path.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/file_utils.h"
 #include "server/db/database_url.h"
 
 namespace kz {
@@ -32,25 +34,27 @@ std::string ReadFile(const fs::path& path) {
 }  // namespace
 
 std::string FindSeedFolder(const std::string& given) {
+    return FindSeedFolder(given, GetModuleDirectory());
+}
+
+std::string FindSeedFolder(const std::string& given, const std::string& programDir) {
     if (!given.empty()) {
         if (!HoldsSeed(given)) throw Exception(given + " holds no schema.sql and sample.sql");
         return given;
     }
     std::vector<fs::path> candidates;
-    if (const char* env = std::getenv("KZN_SEED_DIR")) candidates.emplace_back(env);
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
-             dir = dir.parent_path()) {
+    if (const char* env = std::getenv("KZN_SEED_DIR"); env && *env) candidates.emplace_back(env);
+    if (!programDir.empty()) {
+        candidates.push_back(fs::path(SharedDataDirectory(programDir)) / "seed");
+        for (fs::path dir = fs::path(programDir).lexically_normal();
+             !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+            if (!dir.has_filename()) continue;  // "/a/b/" names the same folder as "/a/b"
             candidates.push_back(dir / "data" / "seed");
             candidates.push_back(dir / "seed");
         }
-#ifdef KZ_SOURCE_DIR
-    candidates.emplace_back(fs::path(KZ_SOURCE_DIR) / "data" / "seed");
-#endif
+    }
     for (const fs::path& c : candidates)
-        if (HoldsSeed(c)) return c.string();
+        if (HoldsSeed(c)) return c.lexically_normal().string();
     throw Exception("The sample database scripts (data/seed) were not found; give --seed");
 }
 

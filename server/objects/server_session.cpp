@@ -183,7 +183,7 @@ std::string TServerSession::ServerValues() {
     if (values_.empty()) LoadServerValues();
     std::string out;
     for (const auto& [name, value] : values_)
-        out += name + "=" + value + "\r\n";
+        out.append(name).append("=").append(value).append("\r\n");
     return out;
 }
 

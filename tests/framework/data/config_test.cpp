@@ -673,6 +673,18 @@ TEST(ResolvePackagePath, Forms) {
     }
 }
 
+TEST(SharedDataDirectory, MovesWithThePrefix) {
+    EXPECT_EQ(SharedDataDirectory(""), "");
+    const std::string opt = SharedDataDirectory("/opt/kzn/bin/");
+    EXPECT_EQ(SharedDataDirectory("/opt/kzn/bin"), opt);
+    ASSERT_EQ(opt.rfind("/opt/kzn/", 0), 0u) << opt;
+    EXPECT_EQ(opt.back(), '/');
+    EXPECT_EQ(opt.find(".."), std::string::npos) << opt;
+    EXPECT_NE(opt, "/opt/kzn/bin/");
+    // The same folder below another prefix.
+    EXPECT_EQ(SharedDataDirectory("/home/u/kzn-demo/bin/"), "/home/u/kzn-demo/" + opt.substr(9));
+}
+
 // ---- language folders and messages ---------------------------------------------------------
 
 TEST_F(KeystoneConfig, LanguageDirectory) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/data/install_path.h"
 #include "framework/data/libstrs.h"
 #include "platform/rtl/file_utils.h"
 #include "tests/framework/data/test_install.h"
@@ -322,6 +323,21 @@ TEST_F(InstalledTable, NotFoundWithoutInstallation) {
     EXPECT_EQ(TGBBig5Tables::FindTableFile(programDir), "");  // installed, but without the file
     std::filesystem::copy_file(TestDataDir() + "/Language", Path("bin") + "/Language");
     EXPECT_EQ(TGBBig5Tables::FindTableFile(programDir), programDir + "Language");
+}
+
+TEST_F(InstalledTable, FoundInTheSharedDataOfTheInstalledLayout) {
+    // A program in <prefix>/bin of an installation whose client folder has no copy.
+    const std::string programDir = Path("prefix/bin") + "/";
+    std::filesystem::create_directories(programDir);
+    const std::string shared = SharedDataDirectory(programDir);
+    ASSERT_EQ(shared.rfind(Path("prefix") + "/", 0), 0u) << shared;
+    EXPECT_EQ(TGBBig5Tables::FindTableFile(programDir), "");
+    std::filesystem::create_directories(shared);
+    std::filesystem::copy_file(TestDataDir() + "/Language", shared + "Language");
+    EXPECT_EQ(TGBBig5Tables::FindTableFile(programDir), shared + "Language");
+    // The client installation's own table comes first.
+    std::filesystem::copy_file(TestDataDir() + "/Language", root_ / "kzn" / "Language");
+    EXPECT_EQ(TGBBig5Tables::FindTableFile(programDir), Install() + "Language");
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
+#include "framework/data/install_path.h"
 #include "platform/db/client_data_set.h"
 #include "platform/midas/socket_connection.h"
+#include "platform/rtl/exceptions.h"
 #include "server/db/database_url.h"
+#include "server/objects/seed_loader.h"
 #include "tests/server/sample_database.h"
 
 namespace kz::test {
@@ -309,6 +313,65 @@ TEST_F(AppServerProgramTest, KilledClientsAndServersLoseNothingCommitted) {
     EXPECT_EQ(c->AppServer().Call("WhatIs", {Variant("SQLTYPE")}).AsInteger(), 1);
     server->Signal(SIGTERM);
     EXPECT_EQ(server->Wait(), 0);
+}
+
+// Where --init finds the sample scripts when --seed is not given.
+TEST(SeedFolder, FoundFromTheProgramFolder) {
+    const fs::path root = fs::temp_directory_path() / ("kz_seed_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    auto seedAt = [](const fs::path& dir) {
+        fs::create_directories(dir);
+        std::ofstream(dir / "schema.sql") << "CREATE TABLE T (A INT);";
+        std::ofstream(dir / "sample.sql") << "INSERT INTO T VALUES (1);";
+        return dir.string();
+    };
+    // An installation, a build tree below the sources, scripts beside the program, and a
+    // folder with only one of the two scripts.
+    const std::string installedBin = (root / "prefix" / "bin").string() + "/";
+    const std::string installed = seedAt(fs::path(SharedDataDirectory(installedBin)) / "seed");
+    const std::string sources = seedAt(root / "tree" / "data" / "seed");
+    const std::string beside = seedAt(root / "flat" / "seed");
+    fs::create_directories(root / "half");
+    std::ofstream(root / "half" / "schema.sql") << "CREATE TABLE T (A INT);";
+    fs::create_directories(root / "none" / "bin");
+
+    const char* saved = std::getenv("KZN_SEED_DIR");
+    const std::optional<std::string> old = saved ? std::optional<std::string>(saved) : std::nullopt;
+    struct Row {
+        const char* name;
+        std::optional<std::string> env;
+        std::string given, programDir;
+        std::string expected;  // empty: not found
+    };
+    const std::string tree = (root / "tree" / "build" / "server" / "app").string();
+    const Row rows[] = {
+        {"installed layout", std::nullopt, "", installedBin, installed},
+        {"build tree below the sources", std::nullopt, "", tree, sources},
+        {"beside the program", std::nullopt, "", (root / "flat").string(), beside},
+        {"nowhere", std::nullopt, "", (root / "none" / "bin").string(), ""},
+        {"no program folder", std::nullopt, "", "", ""},
+        {"the environment first", sources, "", installedBin, sources},
+        {"an empty environment value is no folder", "", "", installedBin, installed},
+        {"the folder given first", sources, beside, installedBin, beside},
+        {"a given folder without both scripts", std::nullopt, (root / "half").string(),
+         installedBin, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.env)
+            ::setenv("KZN_SEED_DIR", r.env->c_str(), 1);
+        else
+            ::unsetenv("KZN_SEED_DIR");
+        if (r.expected.empty())
+            EXPECT_THROW(FindSeedFolder(r.given, r.programDir), Exception);
+        else
+            EXPECT_EQ(FindSeedFolder(r.given, r.programDir), r.expected);
+    }
+    if (old)
+        ::setenv("KZN_SEED_DIR", old->c_str(), 1);
+    else
+        ::unsetenv("KZN_SEED_DIR");
+    fs::remove_all(root);
 }
 
 }  // namespace
