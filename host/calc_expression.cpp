@@ -216,14 +216,30 @@ class Parser {
         return v;
     }
 
-    double Unary() {
-        if (Peek().kind == Tok::Minus) {
-            Take();
-            return -Unary();
+    // Each parenthesis and sign is a level of recursion: their nesting is bounded so that no
+    // text can exhaust the stack.
+    class Nesting {
+      public:
+        Nesting(Parser& p, const Token& t) : p_(p) {
+            if (++p_.depth_ > kMaxCalcNesting)
+                throw ECalcError(
+                    "Malformed expression: more than " + std::to_string(kMaxCalcNesting) +
+                    " nested parentheses or signs at position " + std::to_string(t.position));
         }
-        if (Peek().kind == Tok::Plus) {
-            Take();
-            return Unary();
+        ~Nesting() { --p_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+      private:
+        Parser& p_;
+    };
+
+    double Unary() {
+        if (Peek().kind == Tok::Minus || Peek().kind == Tok::Plus) {
+            Nesting level(*this, Peek());
+            bool minus = Take().kind == Tok::Minus;
+            double v = Unary();
+            return minus ? -v : v;
         }
         double v = Primary();
         while (Peek().kind == Tok::Percent) {
@@ -240,6 +256,7 @@ class Parser {
             return t.value;
         }
         if (t.kind == Tok::Open) {
+            Nesting level(*this, t);
             Take();
             double v = Sum();
             if (Peek().kind != Tok::Close) {
@@ -256,6 +273,7 @@ class Parser {
 
     std::vector<Token> tokens_;
     size_t at_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -85,7 +85,11 @@ class Adapter {
         }
         if (tok.Kind == TSqlTokenKind::Symbol && tok.Text == "$$") return CompanyPrefix(k);
         if (IsNameAt(k) && (prev_ == nullptr || !prev_->IsSymbol('.'))) {
-            if (size_t skip = DatabaseQualifier(k)) return Remember(k + skip);
+            // The whole chain names the database: "A..B..C" is C, as "A..C" is.
+            size_t at = k;
+            while (size_t skip = DatabaseQualifier(at))
+                at += skip;
+            if (at != k) return Remember(at);
         }
         if (tok.Kind == TSqlTokenKind::QuotedName && tok.Text[0] == '[') {
             std::string_view inner =
@@ -133,20 +137,31 @@ class Adapter {
                prevPrev_->IsWord("SELECT");
     }
 
-    // "$$ADMMC" and "$$..ADMMC" name a table of the company database, which is this one.
+    // "$$ADMMC" and "$$..ADMMC" name a table of the company database, which is this one; so
+    // does "$$$$ADMMC": a run of prefixes goes as one, else what is left would be read again.
     size_t CompanyPrefix(size_t k) {
-        if (IsNameAt(k + 1)) return k + 1;
-        if (SigIs(k + 1, '.') && SigIs(k + 2, '.') && IsNameAt(k + 3)) return k + 3;
+        size_t at = SkipPrefixes(k + 1);
+        if (IsNameAt(at)) return at;
+        if (SigIs(at, '.') && SigIs(at + 1, '.') && IsNameAt(at + 2)) return at + 2;
         Write(t_[k].Text);
         return Remember(k + 1);
     }
 
-    // How many tokens of "DB..NAME" or "DB.dbo.NAME" at k name the database; 0 for none.
+    // Past a run of "$$" prefixes at k.
+    size_t SkipPrefixes(size_t k) const {
+        while (k < t_.size() && t_[k].Kind == TSqlTokenKind::Symbol && t_[k].Text == "$$")
+            ++k;
+        return k;
+    }
+
+    // How many tokens of "DB..NAME" or "DB.dbo.NAME" (NAME perhaps prefixed "$$") at k name
+    // the database; 0 for none.
     size_t DatabaseQualifier(size_t k) const {
-        if (SigIs(k + 1, '.') && SigIs(k + 2, '.') && IsNameAt(k + 3)) return 3;
+        if (SigIs(k + 1, '.') && SigIs(k + 2, '.') && IsNameAt(SkipPrefixes(k + 3)))
+            return SkipPrefixes(k + 3) - k;
         if (SigIs(k + 1, '.') && k + 2 < t_.size() && t_[k + 2].IsWord("dbo") &&
-            SigIs(k + 3, '.') && IsNameAt(k + 4))
-            return 4;
+            SigIs(k + 3, '.') && IsNameAt(SkipPrefixes(k + 4)))
+            return SkipPrefixes(k + 4) - k;
         return 0;
     }
 

@@ -25,7 +25,10 @@ class TSqlDialect {
     std::string CurrentTimestamp() const;
 
     // Client text made runnable here; literals, quoted names and comments are kept as they
-    // are, and adapting twice changes nothing more:
+    // are. The result is this engine's text, not the client's: adapt the client's text once,
+    // never an adapted one. Each rule takes in the whole construct it rewrites (a run of "$$",
+    // a chain of qualifiers), so ordinary texts come out the same if adapted again, but not
+    // every text does (a column named TOP right after SELECT, once its TOP is gone):
     //   SELECT [DISTINCT] TOP n ... -> SELECT [DISTINCT] ... LIMIT n (in subqueries too)
     //   $$ADMMC, COMP01..ADMMC, COMP01.dbo.ADMMC -> ADMMC (the company database is ours)
     //   [name] -> "name" ("name" in lower case on PostgreSQL, where unquoted names are)

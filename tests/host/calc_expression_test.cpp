@@ -90,5 +90,41 @@ TEST(CalcExpression, Errors) {
     }
 }
 
+std::string Repeat(const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += text;
+    return out;
+}
+
+TEST(CalcExpression, NestingIsBounded) {
+    struct Row {
+        const char* name;
+        std::string expression;
+        const char* outcome;  // the value's text, or the error's message
+    };
+    const Row rows[] = {
+        {"200 parentheses", Repeat("(", 200) + "7" + Repeat(")", 200), "7"},
+        {"200 signs", Repeat("-", 200) + "7", "7"},
+        {"100 of each", Repeat("-(", 100) + "7" + Repeat(")", 100), "7"},
+        {"201 parentheses", Repeat("(", 201) + "7" + Repeat(")", 201),
+         "Malformed expression: more than 200 nested parentheses or signs at position 201"},
+        {"50,000 parentheses", Repeat("(", 50000) + "1" + Repeat(")", 50000),
+         "Malformed expression: more than 200 nested parentheses or signs at position 201"},
+        {"50,000 open parentheses", Repeat("（", 50000),
+         "Malformed expression: more than 200 nested parentheses or signs at position 201"},
+        {"50,000 signs", Repeat("+-", 25000) + "1",
+         "Malformed expression: more than 200 nested parentheses or signs at position 201"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        try {
+            EXPECT_EQ(CalcValueText(EvaluateCalcExpression(r.expression)), r.outcome);
+        } catch (const ECalcError& e) {
+            EXPECT_EQ(std::string(e.what()), r.outcome);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kz

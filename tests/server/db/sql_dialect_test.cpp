@@ -45,6 +45,12 @@ const AdaptCase kCases[] = {
     {"CompanyPrefixQualifier", "SELECT * FROM $$..ADMMC", "SELECT * FROM ADMMC", nullptr},
     {"DatabaseQualifier", "SELECT * FROM COMP01..ADMMC", "SELECT * FROM ADMMC", nullptr},
     {"OwnerQualifier", "SELECT * FROM COMP01.dbo.ADMMC", "SELECT * FROM ADMMC", nullptr},
+    // A run of prefixes or a chain of qualifiers goes as a whole, not one step per adaptation.
+    {"CompanyPrefixRepeated", "SELECT * FROM $$$$ADMMA", "SELECT * FROM ADMMA", nullptr},
+    {"CompanyPrefixThenQualifier", "SELECT * FROM $$COMP01..ADMMA", "SELECT * FROM ADMMA", nullptr},
+    {"QualifierChain", "SELECT x..y..z FROM x.dbo.y..t", "SELECT z FROM t", nullptr},
+    {"QualifierThenPrefix", "SELECT * FROM COMP01..$$ADMMA", "SELECT * FROM ADMMA", nullptr},
+    {"LonePrefixes", "SELECT $$$$ + 1", "SELECT $$$$ + 1", nullptr},
     {"ColumnOfAnAliasStays", "SELECT A.MC001 FROM ADMMC A", "SELECT A.MC001 FROM ADMMC A", nullptr},
     // PostgreSQL reads the names of the company database in lower case.
     {"Brackets", "SELECT [Group], [a\"b] FROM T", "SELECT \"Group\", \"a\"\"b\" FROM T",
