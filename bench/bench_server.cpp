@@ -1,11 +1,18 @@
 // The application server: the record-count query over 200 tables holding 5 million rows
 // beside counting the same tables with the database's own COUNT(*) statements, the round trip
-// of an empty call over loopback, and fetching a 100,000-row packet over loopback.
+// of an empty call over loopback beside a bare Asio + msgpack echo of the same request (the
+// ratio is printed at the end), and fetching a 100,000-row packet over loopback.
 //
 // KZ_BENCH_DB selects the database (default: a SQLite file in the temporary folder, built on
 // the first run and kept for the next ones); for PostgreSQL give a connection string of an
 // empty database or schema, e.g. KZ_BENCH_DB="host=/tmp port=55432 dbname=bench".
 #include <benchmark/benchmark.h>
+
+#include <asio.hpp>
+#include <msgpack.hpp>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +155,17 @@ class TNop : public TAutoObject {
     }
 };
 
+// Microseconds per round trip of the last run of each, for the ratio printed at the end.
+double invokeMicros = 0;
+double echoMicros = 0;
+
+double MicrosPerIteration(std::chrono::steady_clock::time_point began,
+                          const benchmark::State& state) {
+    auto spent = std::chrono::steady_clock::now() - began;
+    return std::chrono::duration<double, std::micro>(spent).count() /
+           static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
 void BM_EmptyInvokeRoundTrip(benchmark::State& state) {
     RegisterOleClass("Bench.Nop", [] { return std::make_shared<TNop>(); });
     TRpcServer server;
@@ -155,12 +173,94 @@ void BM_EmptyInvokeRoundTrip(benchmark::State& state) {
     auto client = std::make_shared<TRpcClient>();
     client->Connect("127.0.0.1", port);
     Variant nop = client->Open("Bench.Nop");
+    auto began = std::chrono::steady_clock::now();
     for (auto _ : state)
         nop.Call("Nop");
+    invokeMicros = MicrosPerIteration(began, state);
     client->Close();
     server.Stop();
 }
 BENCHMARK(BM_EmptyInvokeRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The floor: a server thread on Asio that unpacks each request with msgpack and answers it
+// with an empty response, and a client that sends the same invoke request and unpacks the
+// reply. No objects, no pool, no variants.
+class TBareEcho {
+  public:
+    TBareEcho() : acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}), socket_(io_) {
+        acceptor_.async_accept(socket_, [this](const asio::error_code& ec) {
+            if (!ec) {
+                socket_.set_option(asio::ip::tcp::no_delay(true));
+                Read();
+            }
+        });
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    ~TBareEcho() {
+        asio::post(io_, [this] {
+            asio::error_code ec;
+            socket_.close(ec);
+            acceptor_.close(ec);
+        });
+        thread_.join();
+    }
+    uint16_t Port() const { return acceptor_.local_endpoint().port(); }
+
+  private:
+    void Read() {
+        unpacker_.reserve_buffer(64 * 1024);
+        socket_.async_read_some(asio::buffer(unpacker_.buffer(), 64 * 1024),
+                                [this](const asio::error_code& ec, size_t n) {
+                                    if (ec) return;
+                                    unpacker_.buffer_consumed(n);
+                                    reply_.clear();
+                                    msgpack::packer<msgpack::sbuffer> pk(reply_);
+                                    msgpack::object_handle oh;
+                                    while (unpacker_.next(oh)) {
+                                        pk.pack_array(4);
+                                        pk.pack(1);
+                                        pk.pack(oh.get().via.array.ptr[1].as<uint32_t>());
+                                        pk.pack_nil();
+                                        pk.pack_nil();
+                                    }
+                                    asio::async_write(socket_,
+                                                      asio::buffer(reply_.data(), reply_.size()),
+                                                      [this](const asio::error_code& e, size_t) {
+                                                          if (!e) Read();
+                                                      });
+                                });
+    }
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    asio::ip::tcp::socket socket_;
+    msgpack::unpacker unpacker_;
+    msgpack::sbuffer reply_;
+    std::thread thread_;
+};
+
+void BM_BareEchoRoundTrip(benchmark::State& state) {
+    TBareEcho echo;
+    asio::io_context io;
+    asio::ip::tcp::socket s(io);
+    s.connect({asio::ip::make_address("127.0.0.1"), echo.Port()});
+    s.set_option(asio::ip::tcp::no_delay(true));
+    msgpack::unpacker unpacker;
+    uint32_t id = 1;
+    auto began = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::string request = EncodeRequest(
+            {id++, "invoke", {Variant(1), Variant("Nop"), VarArrayCreate({0, -1}), Variant(0)}});
+        asio::write(s, asio::buffer(request));
+        msgpack::object_handle oh;
+        while (!unpacker.next(oh)) {
+            unpacker.reserve_buffer(64 * 1024);
+            size_t n = s.read_some(asio::buffer(unpacker.buffer(), 64 * 1024));
+            unpacker.buffer_consumed(n);
+        }
+    }
+    echoMicros = MicrosPerIteration(began, state);
+}
+BENCHMARK(BM_BareEchoRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The 100,000 rows of one table as one packet, through the provider over loopback.
 void BM_Fetch100kRowPacket(benchmark::State& state) {
@@ -191,4 +291,15 @@ BENCHMARK(BM_Fetch100kRowPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (invokeMicros > 0 && echoMicros > 0)
+        std::printf(
+            "empty invoke round trip: %.1f us, bare Asio + msgpack echo: %.1f us, "
+            "ratio %.2f\n",
+            invokeMicros, echoMicros, invokeMicros / echoMicros);
+    return 0;
+}

@@ -214,7 +214,12 @@ std::string NumberPlaceholders(std::string_view sql, const TSqlLexicon& lexicon,
             p.Name = std::string(t.Text.substr(1));
             key = ":" + UpperCase(p.Name);
         } else {
-            int n = t.Text.size() > 1 ? StrToInt(t.Text.substr(1)) : nextPosition + 1;
+            // Numbers past what an engine binds (65535 on PostgreSQL) are refused here, before
+            // they could overflow.
+            std::string_view digits = t.Text.substr(1);
+            if (digits.size() > 5 || (!digits.empty() && StrToInt(digits) > 65535))
+                DatabaseError("Invalid parameter number in " + std::string(t.Text));
+            int n = digits.empty() ? nextPosition + 1 : StrToInt(digits);
             if (n < 1) DatabaseError("Invalid parameter number in " + std::string(t.Text));
             p.Position = n - 1;
             nextPosition = std::max(nextPosition, n);

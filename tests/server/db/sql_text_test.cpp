@@ -100,6 +100,20 @@ TEST(SqlScanner, NumbersPlaceholdersForPostgreSql) {
     }
 }
 
+TEST(SqlScanner, RefusesPlaceholderNumbersNoEngineBinds) {
+    for (const char* sql : {"select $0", "select ?0", "select $65536", "select ?99999",
+                            "select $111111111111111111111", "select ?2147483648"}) {
+        std::vector<TSqlPlaceholder> numbered;
+        EXPECT_THROW(NumberPlaceholders(sql, TSqlLexicon::PostgreSql(), numbered), EDatabaseError)
+            << sql;
+    }
+    std::vector<TSqlPlaceholder> numbered;
+    EXPECT_EQ(NumberPlaceholders("select $65535", TSqlLexicon::PostgreSql(), numbered),
+              "select $1");
+    ASSERT_EQ(numbered.size(), 1u);
+    EXPECT_EQ(numbered[0].Position, 65534);
+}
+
 TEST(SqlScanner, FindsASecondStatementAsTheEngineWould) {
     struct Case {
         const char* name;
