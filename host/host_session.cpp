@@ -37,6 +37,8 @@ bool THostSession::Connect(const std::string& user, const std::string& company,
     Disconnect();
     std::string host;
     int port = 211;
+    bool useTls = false;
+    std::string caFile;
     {
         TKeystoneIniC ini;
         if (!ini.ErrorCode.empty() || ini.ServerList.IsEmpty())
@@ -44,6 +46,8 @@ bool THostSession::Connect(const std::string& user, const std::string& company,
                             (ini.ErrorCode.empty() ? std::string() : " (" + ini.ErrorCode + ")"));
         host = VarToStr(ini.ServerList.GetElement({0, 0}));
         port = ini.ServerList.GetElement({1, 0}).AsInteger();
+        useTls = ini.UseTls;
+        caFile = ini.TlsCaFile;
         std::string language = LanguageCodeOf(ini.UICodePage);
         Language = language.empty() ? "CHS" : language;
     }
@@ -54,6 +58,8 @@ bool THostSession::Connect(const std::string& user, const std::string& company,
         connection_->Address = host;
         connection_->Port = port;
         connection_->ServerName = kServiceProgId;
+        connection_->UseTls = useTls;
+        connection_->TlsCaFile = caFile;
         connection_->Open();
         service_ = connection_->AppServer();
     }

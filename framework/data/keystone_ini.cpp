@@ -115,6 +115,8 @@ bool TKeystoneIniC::LoadSettings() {
     ReadCodePages(*ini);
     SupportCallBack =
         IniTextIsTrue(UpperCase(ini->ReadString("Server Information", "SupportCallBack", "0")));
+    UseTls = IniTextIsTrue(UpperCase(ini->ReadString("Server Information", "UseTLS", "0")));
+    TlsCaFile = Trim(ini->ReadString("Server Information", "TLSCAFile", ""));
     std::string computers =
         Trim(ini->ReadString("Server Information", "ComputerName", "127.0.0.1"));
     int port = ini->ReadInteger("Server Information", "ServerPort", 211);

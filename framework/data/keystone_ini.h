@@ -28,6 +28,10 @@ class TKeystoneIniBase {
     uint8_t UIConvertKind = 0;
     uint8_t DBConvertKind = 0;
     bool SupportCallBack = false;
+    // [Server Information] UseTLS (1: connections to a server other than this machine go through
+    // TLS) and TLSCAFile (the certificates that vouch for the server; empty: the system's).
+    bool UseTls = false;
+    std::string TlsCaFile;
     std::string IniFileName;
     std::string ErrorCode;
     std::unique_ptr<TStringList> WorkDLLPaths = std::make_unique<TStringList>();

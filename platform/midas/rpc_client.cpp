@@ -2,8 +2,10 @@
 #include "platform/midas/rpc_client.h"
 
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 
 #include <array>
+#include <optional>
 
 namespace kz {
 
@@ -12,6 +14,8 @@ using asio::ip::tcp;
 struct TRpcClient::Impl {
     asio::io_context io;
     tcp::socket socket{io};
+    asio::ssl::context tlsContext{asio::ssl::context::tls_client};
+    std::optional<asio::ssl::stream<tcp::socket&>> tls;
     std::unique_ptr<TRpcStreamReader> reader;
     uint32_t nextId = 1;
     std::string peer;
@@ -29,7 +33,49 @@ struct TRpcClient::Impl {
     void Drop() {
         asio::error_code ec;
         socket.close(ec);
+        tls.reset();
         reader.reset();
+    }
+
+    template <class Handler>
+    void ReadSome(Handler&& done) {
+        auto b = asio::buffer(buffer.get(), kBufferSize);
+        if (tls)
+            tls->async_read_some(b, std::forward<Handler>(done));
+        else
+            socket.async_read_some(b, std::forward<Handler>(done));
+    }
+    template <class Handler>
+    void WriteAll(const std::string& data, Handler&& done) {
+        if (tls)
+            asio::async_write(*tls, asio::buffer(data), std::forward<Handler>(done));
+        else
+            asio::async_write(socket, asio::buffer(data), std::forward<Handler>(done));
+    }
+
+    // The TLS handshake, checking the server's certificate and name; ERpcError when it fails.
+    void Handshake(const std::string& host, const std::string& caFile,
+                   std::chrono::milliseconds timeout) {
+        try {
+            tlsContext.set_options(asio::ssl::context::default_workarounds |
+                                   asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3 |
+                                   asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+            if (caFile.empty())
+                tlsContext.set_default_verify_paths();
+            else
+                tlsContext.load_verify_file(caFile);
+        } catch (const std::system_error& e) {
+            throw ERpcError("Cannot use the certificates '" + caFile + "': " + e.what());
+        }
+        tls.emplace(socket, tlsContext);
+        tls->set_verify_mode(asio::ssl::verify_peer);
+        tls->set_verify_callback(asio::ssl::host_name_verification(host));
+        SSL_set_tlsext_host_name(tls->native_handle(), host.c_str());
+        asio::error_code ec = asio::error::would_block;
+        tls->async_handshake(asio::ssl::stream_base::client,
+                             [&ec](const asio::error_code& e) { ec = e; });
+        if (!RunFor(timeout)) throw ERpcError("Timed out in the TLS handshake with " + host);
+        if (ec) throw ERpcError("The TLS handshake with " + host + " failed: " + ec.message());
     }
 };
 
@@ -60,6 +106,14 @@ void TRpcClient::Connect(const std::string& host, uint16_t port,
                         ec.message());
     }
     impl_->socket.set_option(tcp::no_delay(true), ec);
+    if (Tls) {
+        try {
+            impl_->Handshake(host, TlsCaFile, timeout);
+        } catch (...) {
+            impl_->Drop();
+            throw;
+        }
+    }
     impl_->reader = std::make_unique<TRpcStreamReader>(MaxFrame);
     impl_->peer = host + ":" + std::to_string(port);
 }
@@ -85,32 +139,30 @@ Variant TRpcClient::Call(const std::string& method, std::vector<Variant> params)
     std::string failure;
     std::function<void()> readMore;
     readMore = [&] {
-        impl_->socket.async_read_some(asio::buffer(impl_->buffer.get(), Impl::kBufferSize),
-                                      [&](const asio::error_code& e, size_t n) {
-                                          if (e) {
-                                              failure = "The connection to " + impl_->peer +
-                                                        " was lost: " + e.message();
-                                              done = true;
-                                              return;
-                                          }
-                                          try {
-                                              impl_->reader->Feed(impl_->buffer.get(), n);
-                                              while (auto r = impl_->reader->NextResponse()) {
-                                                  if (r->Id == request.Id || r->Id == 0) {
-                                                      response = std::move(r);
-                                                      done = true;
-                                                      return;
-                                                  }
-                                              }
-                                          } catch (const ERpcError& ex) {
-                                              failure = ex.Message();
-                                              done = true;
-                                              return;
-                                          }
-                                          readMore();
-                                      });
+        impl_->ReadSome([&](const asio::error_code& e, size_t n) {
+            if (e) {
+                failure = "The connection to " + impl_->peer + " was lost: " + e.message();
+                done = true;
+                return;
+            }
+            try {
+                impl_->reader->Feed(impl_->buffer.get(), n);
+                while (auto r = impl_->reader->NextResponse()) {
+                    if (r->Id == request.Id || r->Id == 0) {
+                        response = std::move(r);
+                        done = true;
+                        return;
+                    }
+                }
+            } catch (const ERpcError& ex) {
+                failure = ex.Message();
+                done = true;
+                return;
+            }
+            readMore();
+        });
     };
-    asio::async_write(impl_->socket, asio::buffer(data), [&](const asio::error_code& e, size_t) {
+    impl_->WriteAll(data, [&](const asio::error_code& e, size_t) {
         if (e) {
             failure = "Cannot send to " + impl_->peer + ": " + e.message();
             done = true;

@@ -31,6 +31,11 @@ class TRpcClient : public std::enable_shared_from_this<TRpcClient> {
     Variant Call(const std::string& method, std::vector<Variant> params);
     std::chrono::milliseconds CallTimeout{std::chrono::minutes(5)};
     size_t MaxFrame = kDefaultMaxFrame;
+    // TLS (set before Connect): the connection opens with a handshake that checks the server's
+    // certificate against TlsCaFile (PEM; empty: the system's certificates) and its name
+    // against the host connected to.
+    bool Tls = false;
+    std::string TlsCaFile;
 
     // Opens a server object by program identifier and returns it as an automation object.
     Variant Open(const std::string& progId);

@@ -4,6 +4,7 @@
 #include "platform/midas/rpc_server.h"
 
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 #include <msgpack.hpp>
 
 #include <atomic>
@@ -40,6 +41,9 @@ struct TRpcServer::Impl {
     std::vector<std::unique_ptr<asio::io_context>> ios;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
     std::unique_ptr<asio::thread_pool> pool;
+    // The TLS context of the connections; without TLS it only carries the streams' unused layer.
+    std::unique_ptr<asio::ssl::context> tls;
+    bool useTls = false;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unique_ptr<asio::steady_timer> backoff;
     std::vector<std::thread> threads;
@@ -74,7 +78,9 @@ class Session : public std::enable_shared_from_this<Session> {
         : server_(server),
           options_(server.options),
           io_(io),
-          socket_(std::move(socket)),
+          stream_(std::move(socket), *server.tls),
+          socket_(stream_.next_layer()),
+          tls_(server.useTls),
           timer_(io),
           reader_(options_.MaxFrame, options_.MaxElements),
           buffer_(new char[kReadSize]) {
@@ -91,8 +97,25 @@ class Session : public std::enable_shared_from_this<Session> {
     void Start() {
         Log("connection from " + peer_);
         lastActivity_ = Clock::now();
-        ArmTimer(lastActivity_ + options_.IdleTimeout);
-        Read();
+        if (!tls_) {
+            ArmTimer(lastActivity_ + options_.IdleTimeout);
+            Read();
+            return;
+        }
+        // Nothing is read before the handshake, and it must end within the read timeout.
+        handshakeDeadline_ = lastActivity_ + options_.ReadTimeout;
+        ArmTimer(handshakeDeadline_);
+        stream_.async_handshake(asio::ssl::stream_base::server, [self = shared_from_this()](
+                                                                    const asio::error_code& ec) {
+            if (self->closed_) return;
+            if (ec) {
+                self->Close("refused: TLS handshake failed: " + ec.message());
+                return;
+            }
+            self->handshaken_ = true;
+            self->lastActivity_ = Clock::now();
+            self->Read();
+        });
     }
 
     // Ends the connection: its objects are cancelled now and freed on the pool once no call of
@@ -146,6 +169,15 @@ class Session : public std::enable_shared_from_this<Session> {
     // The timer is armed once and moved only when a message begins: reads just note the time.
     void OnTimer() {
         auto now = Clock::now();
+        if (tls_ && !handshaken_) {
+            if (now >= handshakeDeadline_) {
+                Close("timed out: the TLS handshake was not complete within " +
+                      std::to_string(options_.ReadTimeout.count()) + " ms");
+                return;
+            }
+            ArmTimer(handshakeDeadline_);
+            return;
+        }
         bool partial = reading_ && reader_.HasPartial();
         if (partial && now >= messageDeadline_) {
             Close("timed out: a message was not complete within " +
@@ -164,17 +196,21 @@ class Session : public std::enable_shared_from_this<Session> {
     void Read() {
         if (reading_ || closed_ || stopReading_ || queue_.size() >= kMaxQueued) return;
         reading_ = true;
-        socket_.async_read_some(
-            asio::buffer(buffer_.get(), kReadSize),
-            [self = shared_from_this()](const asio::error_code& ec, size_t n) {
-                self->reading_ = false;
-                if (self->closed_) return;
-                if (ec) {
-                    self->Close(ec == asio::error::eof ? "" : "lost: " + ec.message());
-                    return;
-                }
-                self->OnData(n);
-            });
+        auto done = [self = shared_from_this()](const asio::error_code& ec, size_t n) {
+            self->reading_ = false;
+            if (self->closed_) return;
+            if (ec) {
+                bool ended = ec == asio::error::eof || ec == asio::ssl::error::stream_truncated;
+                self->Close(ended ? "" : "lost: " + ec.message());
+                return;
+            }
+            self->OnData(n);
+        };
+        auto buffer = asio::buffer(buffer_.get(), kReadSize);
+        if (tls_)
+            stream_.async_read_some(buffer, std::move(done));
+        else
+            socket_.async_read_some(buffer, std::move(done));
     }
 
     void OnData(size_t n) {
@@ -276,22 +312,26 @@ class Session : public std::enable_shared_from_this<Session> {
         }
         std::swap(out_, sending_);
         writing_ = true;
-        asio::async_write(socket_, asio::buffer(sending_.data(), sending_.size()),
-                          [self = shared_from_this()](const asio::error_code& ec, size_t) {
-                              self->writing_ = false;
-                              if (self->sending_.size() > kKeptBuffer)
-                                  self->sending_ = msgpack::sbuffer(0);
-                              else
-                                  self->sending_.clear();
-                              if (self->closed_) return;
-                              if (ec) {
-                                  self->Close("lost: " + ec.message());
-                                  return;
-                              }
-                              self->lastActivity_ = Clock::now();
-                              self->Write();
-                              self->Read();
-                          });
+        auto done = [self = shared_from_this()](const asio::error_code& ec, size_t) {
+            self->writing_ = false;
+            if (self->sending_.size() > kKeptBuffer)
+                self->sending_ = msgpack::sbuffer(0);
+            else
+                self->sending_.clear();
+            if (self->closed_) return;
+            if (ec) {
+                self->Close("lost: " + ec.message());
+                return;
+            }
+            self->lastActivity_ = Clock::now();
+            self->Write();
+            self->Read();
+        };
+        auto buffer = asio::buffer(sending_.data(), sending_.size());
+        if (tls_)
+            asio::async_write(stream_, buffer, std::move(done));
+        else
+            asio::async_write(socket_, buffer, std::move(done));
     }
 
     // Frees the objects on a worker: their destructors may talk to a database.
@@ -387,7 +427,11 @@ class Session : public std::enable_shared_from_this<Session> {
     TRpcServer::Impl& server_;
     const TRpcServerOptions& options_;
     asio::io_context& io_;
-    tcp::socket socket_;
+    asio::ssl::stream<tcp::socket> stream_;
+    tcp::socket& socket_;  // the stream's own socket: the connection itself without TLS
+    const bool tls_;
+    bool handshaken_ = false;
+    Clock::time_point handshakeDeadline_;
     asio::steady_timer timer_;
     TRpcStreamReader reader_;
     std::unique_ptr<char[]> buffer_;  // not zero-filled: only what a read wrote is looked at
@@ -477,6 +521,24 @@ uint16_t TRpcServer::Start(const std::string& host, uint16_t port) {
     asio::error_code ec;
     auto address = asio::ip::make_address(host, ec);
     if (ec) throw ERpcError("Invalid listening address '" + host + "'");
+    bool wantsTls = !m.options.TlsCertFile.empty() || !m.options.TlsKeyFile.empty();
+    m.tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    m.useTls = wantsTls;
+    if (wantsTls) {
+        if (m.options.TlsCertFile.empty() || m.options.TlsKeyFile.empty())
+            throw ERpcError("TLS needs both a certificate file and a key file");
+        try {
+            m.tls->set_options(asio::ssl::context::default_workarounds |
+                               asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3 |
+                               asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 |
+                               asio::ssl::context::single_dh_use);
+            m.tls->use_certificate_chain_file(m.options.TlsCertFile);
+            m.tls->use_private_key_file(m.options.TlsKeyFile, asio::ssl::context::pem);
+        } catch (const std::system_error& e) {
+            throw ERpcError("Cannot use the TLS certificate '" + m.options.TlsCertFile +
+                            "' and key '" + m.options.TlsKeyFile + "': " + e.what());
+        }
+    }
     int n = std::max(1, m.options.Threads);
     m.ios.clear();
     for (int i = 0; i < n; ++i)

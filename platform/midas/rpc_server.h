@@ -36,6 +36,11 @@ struct TRpcServerOptions {
     int Workers = 8;
     // Objects one connection may hold open at once.
     int MaxObjects = 256;
+    // TLS: the server's certificate chain and private key (PEM files). When both are set every
+    // connection must open with a TLS handshake (TLS 1.2 or later), completed within
+    // ReadTimeout; when neither is, connections are plain TCP.
+    std::string TlsCertFile;
+    std::string TlsKeyFile;
     // One line per connection and per failed call.
     std::function<void(const std::string&)> Log;
 };

@@ -47,6 +47,8 @@ void TSocketConnection::SetConnected(bool connected) {
         } else {
             if (Target().empty()) throw ERpcError("No server address given for the connection");
             auto client = std::make_shared<TRpcClient>();
+            client->Tls = UseTls;
+            client->TlsCaFile = TlsCaFile;
             client->Connect(Target(), static_cast<uint16_t>(Port), ConnectTimeout);
             SetAppServer(client->Open(ServerName));
             client_ = std::move(client);

@@ -24,6 +24,10 @@ class TSocketConnection : public TCustomRemoteServer {
     bool SupportCallbacks = false;
     TComponent* ObjectBroker = nullptr;
     std::chrono::milliseconds ConnectTimeout{std::chrono::seconds(10)};
+    // A remote server reached through TLS, its certificate checked against TlsCaFile (PEM;
+    // empty: the system's certificates).
+    bool UseTls = false;
+    std::string TlsCaFile;
 
     bool Connected() const override;
     void SetConnected(bool connected);

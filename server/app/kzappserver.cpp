@@ -24,6 +24,10 @@ void LogLine(const std::string& line) {
               << std::endl;
 }
 
+bool IsLoopback(const std::string& host) {
+    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
 bool SplitListen(const std::string& listen, std::string& host, uint16_t& port) {
     size_t colon = listen.rfind(':');
     if (colon == std::string::npos) return false;
@@ -51,8 +55,10 @@ int main(int argc, char** argv) {
     bool init = false;
     std::string setPassword;
     bool prepareRole = false;
+    std::string tlsCert, tlsKey;
+    int workers = 8;
     int statementSeconds = 30;
-    int threads = 4;
+    int threads = 2;
     int idleMinutes = 30;
     int readSeconds = 60;
     size_t maxFrame = kz::kDefaultMaxFrame;
@@ -74,7 +80,13 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seedDir,
                    "Folder of the sample database scripts (with --init; default: share/kzn/seed "
                    "of the installation)");
-    app.add_option("--threads", threads, "Worker threads")
+    app.add_option("--tls-cert", tlsCert,
+                   "PEM certificate chain: clients must connect through TLS (with --tls-key)");
+    app.add_option("--tls-key", tlsKey, "PEM private key of the certificate");
+    app.add_option("--workers", workers, "Threads that run calls (database work)")
+        ->check(CLI::Range(1, 256))
+        ->capture_default_str();
+    app.add_option("--threads", threads, "Threads that read and write the sockets")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
     app.add_option("--idle-timeout", idleMinutes, "Minutes before an idle connection is closed")
@@ -133,6 +145,9 @@ int main(int argc, char** argv) {
 
         kz::TRpcServerOptions options;
         options.Threads = threads;
+        options.Workers = workers;
+        options.TlsCertFile = tlsCert;
+        options.TlsKeyFile = tlsKey;
         options.IdleTimeout = std::chrono::minutes(idleMinutes);
         options.ReadTimeout = std::chrono::seconds(readSeconds);
         options.MaxFrame = maxFrame;
@@ -140,6 +155,10 @@ int main(int argc, char** argv) {
         kz::TRpcServer server(options);
         uint16_t bound = server.Start(host, port);
         std::cout << "listening on " << host << ":" << bound << std::endl;
+        if (tlsCert.empty() && !IsLoopback(host))
+            LogLine(
+                "warning: serving other machines without TLS; passwords cross the network "
+                "in clear (give --tls-cert and --tls-key)");
 
         int signal = 0;
         sigwait(&stop, &signal);

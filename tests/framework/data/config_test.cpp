@@ -160,6 +160,8 @@ TEST_F(KeystoneConfig, ClientDefaultsWithoutSettingFile) {
     EXPECT_EQ(c.UICodePage, "936");
     EXPECT_EQ(c.DBCodePage, "936");
     EXPECT_FALSE(c.SupportCallBack);
+    EXPECT_FALSE(c.UseTls);
+    EXPECT_EQ(c.TlsCaFile, "");
     EXPECT_EQ(ServersOf(c.ServerList), (Servers{{"127.0.0.1", 211}}));
     EXPECT_EQ(Lines(*c.WorkDLLPaths), std::vector<std::string>{Install() + "C_PKG/"});
     EXPECT_EQ(c.TaskMessageCenterSettings, (std::array<std::string, 4>{"1", "1", "1", "0"}));
@@ -172,6 +174,7 @@ TEST_F(KeystoneConfig, ClientReadsEveryKey) {
         "[UserDefine]\nCreateGifBeforeSendEF=N\n"
         "[CodePage]\nUICodePage=950\nDBCodePage=950\n"
         "[Server Information]\nSupportCallBack=yes\nComputerName=app1\nServerPort=3001\n"
+        "UseTLS=1\nTLSCAFile= /etc/kzn/ca.pem \n"
         "[WorkDLLPath]\nPath1=\\pkg\\one\nPath2=/opt/shared\n"
         "[TaskMessageCenter Setting]\nAutoCheckNewMsg=A\nCheckInterval=B\nPopupMsg=C\n"
         "LoginCheck=D\n");
@@ -185,6 +188,8 @@ TEST_F(KeystoneConfig, ClientReadsEveryKey) {
     EXPECT_EQ(c.UIConvertKind, 2);
     EXPECT_EQ(c.DBConvertKind, 0);
     EXPECT_TRUE(c.SupportCallBack);
+    EXPECT_TRUE(c.UseTls);
+    EXPECT_EQ(c.TlsCaFile, "/etc/kzn/ca.pem");
     EXPECT_EQ(ServersOf(c.ServerList), (Servers{{"app1", 3001}}));
     EXPECT_EQ(Lines(*c.WorkDLLPaths),
               (std::vector<std::string>{Install() + "pkg/one/", "/opt/shared/"}));

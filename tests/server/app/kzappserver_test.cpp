@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -128,10 +129,11 @@ class AppServerProgramTest : public ::testing::Test {
 
     int Init() { return Process({kServer, "--db", url_, "--init"}).Wait(); }
     // Starts a server on a free port and returns the port it listens on.
-    uint16_t Start(std::unique_ptr<Process>& p, rlim_t fileSizeLimit = RLIM_INFINITY) {
-        p = std::make_unique<Process>(
-            std::vector<std::string>{kServer, "--listen", "127.0.0.1:0", "--db", url_}, "",
-            fileSizeLimit);
+    uint16_t Start(std::unique_ptr<Process>& p, rlim_t fileSizeLimit = RLIM_INFINITY,
+                   std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{kServer, "--listen", "127.0.0.1:0", "--db", url_};
+        args.insert(args.end(), extra.begin(), extra.end());
+        p = std::make_unique<Process>(args, "", fileSizeLimit);
         std::optional<std::string> line = p->ReadLine();
         if (!line || line->rfind("listening on 127.0.0.1:", 0) != 0) {
             ADD_FAILURE() << "no listening line: " << line.value_or("(none)");
@@ -169,7 +171,8 @@ TEST_F(AppServerProgramTest, HelpListsEveryOption) {
     std::string help = p.ReadAll();
     EXPECT_EQ(p.Wait(), 0);
     for (const char* option :
-         {"--listen", "--db", "--init", "--set-password", "--seed", "--threads", "--idle-timeout",
+         {"--listen", "--db", "--init", "--set-password", "--tls-cert", "--tls-key", "--workers",
+          "--statement-timeout", "--prepare-role", "--seed", "--threads", "--idle-timeout",
           "--read-timeout", "--max-frame", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
@@ -206,6 +209,42 @@ TEST_F(AppServerProgramTest, SetPasswordReadsStandardInput) {
     EXPECT_EQ(SignIn(*c, "DS", "ds-demo"), 0) << "the other users keep theirs";
     server->Signal(SIGTERM);
     EXPECT_EQ(server->Wait(), 0);
+}
+
+// With a certificate the server speaks TLS only; a client that checks the certificate signs in
+// as over plain TCP.
+TEST_F(AppServerProgramTest, ServesThroughTlsWithACertificate) {
+    std::string cert = (dir_ / "server.pem").string(), key = (dir_ / "server.key").string();
+    std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=localhost' "
+        "-addext 'subjectAltName=DNS:localhost' -keyout '" +
+        key + "' -out '" + cert + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl could not make a certificate";
+    ASSERT_EQ(Init(), 0);
+    std::unique_ptr<Process> server;
+    uint16_t port =
+        Start(server, RLIM_INFINITY, {"--tls-cert", cert, "--tls-key", key, "--read-timeout", "1"});
+    ASSERT_NE(port, 0);
+    auto secure = std::make_unique<TSocketConnection>(nullptr);
+    secure->Address = "localhost";
+    secure->Port = port;
+    secure->ServerName = "RUVUD01A.Class1";
+    secure->UseTls = true;
+    secure->TlsCaFile = cert;
+    secure->Open();
+    EXPECT_EQ(SignIn(*secure, "DS", "ds-demo"), 0);
+    auto plain = std::make_unique<TSocketConnection>(nullptr);
+    plain->Address = "localhost";
+    plain->Port = port;
+    plain->ServerName = "RUVUD01A.Class1";
+    EXPECT_THROW(plain->Open(), Exception);
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0);
+    EXPECT_NE(Process({kServer, "--db", url_, "--listen", "127.0.0.1:0", "--tls-cert", cert,
+                       "--tls-key", cert})
+                  .Wait(),
+              0)
+        << "a certificate is not a key";
 }
 
 // Beyond a file-size limit a write fails with an error; the signal does not end the server.
