@@ -1,8 +1,5 @@
 // The counters of the service object's GETCOUNTER, and document serials.
-#include <pugixml.hpp>
-
 #include <cctype>
-#include <sstream>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -46,38 +43,6 @@ class TTransaction {
     IServerDatabase& db_;
     bool done_ = false;
 };
-
-bool IsXmlName(const std::string& name) {
-    if (name.empty()) return false;
-    unsigned char first = static_cast<unsigned char>(name[0]);
-    if (!std::isalpha(first) && first != '_') return false;
-    for (char c : name) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (!std::isalnum(u) && c != '_' && c != '-' && c != '.') return false;
-    }
-    return true;
-}
-
-std::vector<std::string> SplitPath(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t slash = path.find('/', start);
-        parts.push_back(Trim(
-            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)));
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    for (const std::string& p : parts)
-        if (!IsXmlName(p)) throw Exception("SetUserDefine: '" + path + "' is not a setting path");
-    return parts;
-}
-
-std::string XmlText(const pugi::xml_document& doc) {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
-    return out.str();
-}
 
 }  // namespace
 
@@ -151,41 +116,19 @@ bool TServiceObject::SetUserDefine(const Variant& params) {
     const std::vector<TDbParam> owner = {{"", Variant(session_.Logon().CompanyID)},
                                          {"", Variant(session_.Logon().UserID)},
                                          {"", Variant(program)}};
-    std::string section;
-    std::string content;
     TTransaction transaction(db);
-    if (path == ".") {
-        pugi::xml_document doc;
-        if (!doc.load_string(value.c_str()) || !doc.document_element())
-            throw Exception("SetUserDefine: the value is not an XML document");
-        section = doc.document_element().name();
-        if (!IsXmlName(section)) throw Exception("SetUserDefine: bad section '" + section + "'");
-        content = value;
-    } else {
-        std::vector<std::string> parts = SplitPath(path);
-        section = parts[0];
+    std::string stored;
+    if (path != ".") {
         std::vector<TDbParam> key = owner;
-        key.push_back({"", Variant(section)});
-        Variant stored = session_.Value(
+        key.push_back({"", Variant(SettingSection(path))});
+        stored = VarToStr(session_.Value(
             "SELECT CONTENT FROM KZUSERDEF WHERE COMPANY=? AND USER_ID=? AND PROGRAMME=? AND "
             "SECTION=?",
-            key);
-        pugi::xml_document doc;
-        std::string old = VarToStr(stored);
-        // A damaged stored section is started afresh rather than blocking every later write.
-        if (old.empty() || !doc.load_string(old.c_str()) || !doc.document_element() ||
-            section != doc.document_element().name()) {
-            doc.reset();
-            doc.append_child(section.c_str());
-        }
-        pugi::xml_node node = doc.document_element();
-        for (size_t i = 1; i < parts.size(); ++i) {
-            pugi::xml_node child = node.child(parts[i].c_str());
-            node = child ? child : node.append_child(parts[i].c_str());
-        }
-        node.text().set(value.c_str());
-        content = XmlText(doc);
+            key));
     }
+    TUserSetting setting = ComposeUserSetting(stored, path, value);
+    const std::string& section = setting.Section;
+    const std::string& content = setting.Content;
     std::vector<TDbParam> update = {{"", Variant(content)}};
     update.insert(update.end(), owner.begin(), owner.end());
     update.push_back({"", Variant(section)});

@@ -1,9 +1,15 @@
-// Recognising the attachment delete, and numbering serials.
+// Recognising the attachment delete, numbering serials, and composing user settings.
 #include "server/service/service_statements.h"
 
+#include <pugixml.hpp>
+
 #include <algorithm>
+#include <cctype>
+#include <sstream>
 #include <vector>
 
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
 #include "server/db/sql_text.h"
 
 namespace kz {
@@ -76,6 +82,91 @@ std::optional<std::string> NextSerial(const std::vector<std::string>& used,
         digits = static_cast<int>(next.size());
     }
     return prefix + std::string(static_cast<size_t>(digits) - next.size(), '0') + next;
+}
+
+namespace {
+
+bool IsXmlName(const std::string& name) {
+    if (name.empty()) return false;
+    unsigned char first = static_cast<unsigned char>(name[0]);
+    if (!std::isalpha(first) && first != '_') return false;
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && c != '_' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t slash = path.find('/', start);
+        parts.push_back(Trim(
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)));
+        if (slash == std::string::npos || parts.size() > kMaxSettingDepth) break;
+        start = slash + 1;
+    }
+    if (parts.size() > kMaxSettingDepth)
+        throw Exception("SetUserDefine: the path '" + path.substr(0, 200) + "' is too deep");
+    for (const std::string& p : parts)
+        if (!IsXmlName(p))
+            throw Exception("SetUserDefine: '" + path.substr(0, 200) + "' is not a setting path");
+    return parts;
+}
+
+std::string XmlText(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return out.str();
+}
+
+}  // namespace
+
+std::string SettingSection(const std::string& path) {
+    return SplitPath(path)[0];
+}
+
+TUserSetting ComposeUserSetting(const std::string& stored, const std::string& path,
+                                const std::string& value) {
+    // The parser stops at a NUL: text after one would be stored without being checked.
+    if (value.find('\0') != std::string::npos)
+        throw Exception("SetUserDefine: the value holds a NUL character");
+    if (value.size() > kMaxUserSetting)
+        throw Exception("SetUserDefine: the value is larger than " +
+                        std::to_string(kMaxUserSetting) + " bytes");
+    TUserSetting out;
+    if (path == ".") {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(value.data(), value.size()) || !doc.document_element())
+            throw Exception("SetUserDefine: the value is not an XML document");
+        out.Section = doc.document_element().name();
+        if (!IsXmlName(out.Section))
+            throw Exception("SetUserDefine: bad section '" + out.Section + "'");
+        out.Content = value;
+        return out;
+    }
+    std::vector<std::string> parts = SplitPath(path);
+    out.Section = parts[0];
+    pugi::xml_document doc;
+    // A damaged stored section is started afresh rather than blocking every later write.
+    if (stored.empty() || stored.find('\0') != std::string::npos ||
+        !doc.load_buffer(stored.data(), stored.size()) || !doc.document_element() ||
+        out.Section != doc.document_element().name()) {
+        doc.reset();
+        doc.append_child(out.Section.c_str());
+    }
+    pugi::xml_node node = doc.document_element();
+    for (size_t i = 1; i < parts.size(); ++i) {
+        pugi::xml_node child = node.child(parts[i].c_str());
+        node = child ? child : node.append_child(parts[i].c_str());
+    }
+    node.text().set(value.c_str());
+    out.Content = XmlText(doc);
+    if (out.Content.size() > kMaxUserSetting)
+        throw Exception("SetUserDefine: the section would be larger than " +
+                        std::to_string(kMaxUserSetting) + " bytes");
+    return out;
 }
 
 }  // namespace kz

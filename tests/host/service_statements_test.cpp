@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/exceptions.h"
+
 namespace kz {
 namespace {
 
@@ -105,4 +107,52 @@ TEST(NextSerial, Numbering) {
 }
 
 }  // namespace
+TEST(UserSetting, ComposedIntoTheStoredSection) {
+    struct Case {
+        const char* name;
+        std::string stored, path, value;
+        const char* section;
+        const char* content;
+    } cases[] = {
+        {"new section", "", "Grid/Width", "80", "Grid", "<Grid><Width>80</Width></Grid>"},
+        {"kept siblings", "<Grid><Height>5</Height></Grid>", "Grid/Width", "80", "Grid",
+         "<Grid><Height>5</Height><Width>80</Width></Grid>"},
+        {"replaced value", "<Grid><Width>5</Width></Grid>", "Grid/Width", "9", "Grid",
+         "<Grid><Width>9</Width></Grid>"},
+        {"damaged stored text starts afresh", "<Grid><Wid", "Grid/Width", "1", "Grid",
+         "<Grid><Width>1</Width></Grid>"},
+        {"stored text of another section", "<Other/>", "Grid", "x", "Grid", "<Grid>x</Grid>"},
+        {"markup in a value stays text", "", "Grid/Note", "<a>&'\"", "Grid",
+         "<Grid><Note>&lt;a&gt;&amp;'\"</Note></Grid>"},
+        {"a whole document", "ignored", ".", "<Colors><Row>1</Row></Colors>", "Colors",
+         "<Colors><Row>1</Row></Colors>"},
+    };
+    for (const Case& c : cases) {
+        TUserSetting s = ComposeUserSetting(c.stored, c.path, c.value);
+        EXPECT_EQ(s.Section, c.section) << c.name;
+        EXPECT_EQ(s.Content, c.content) << c.name;
+    }
+}
+
+TEST(UserSetting, WhatIsNotASettingIsRefused) {
+    std::string deep = "A";
+    for (size_t i = 0; i < kMaxSettingDepth; ++i)
+        deep += "/A";
+    struct Case {
+        const char* name;
+        std::string path, value;
+    } cases[] = {
+        {"blank part", "Grid//Width", "1"},
+        {"not a name", "Bad Section/x", "1"},
+        {"too deep", deep, "1"},
+        {"NUL in a value", "Grid/Width", std::string("8\0<x/>", 6)},
+        {"too large", "Grid/Width", std::string(kMaxUserSetting + 1, 'x')},
+        {"not a document", ".", "<unclosed"},
+        {"no document element", ".", "<!-- only a comment -->"},
+        {"document after a NUL", ".", std::string("<A/>\0<B/>", 9)},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(ComposeUserSetting("", c.path, c.value), Exception) << c.name;
+}
+
 }  // namespace kz
