@@ -145,12 +145,27 @@ class AppServerProgramTest : public ::testing::Test {
     static int SignIn(TSocketConnection& c, const std::string& user, const std::string& password) {
         return c.AppServer().Call("SignIn", {Variant(user), Variant(password)}).AsInteger();
     }
-    static std::unique_ptr<TSocketConnection> Connect(uint16_t port) {
+    // A connection to the program's server object, not yet signed in.
+    static std::unique_ptr<TSocketConnection> Open(uint16_t port, const std::string& tlsCa = "") {
         auto c = std::make_unique<TSocketConnection>(nullptr);
         c->Address = "localhost";
         c->Port = port;
         c->ServerName = "RUVUD01A.Class1";
+        c->UseTls = !tlsCa.empty();
+        c->TlsCaFile = tlsCa;
         c->Open();
+        return c;
+    }
+    // The main table of the program through a connection.
+    static std::unique_ptr<TClientDataSet> MainTable(TSocketConnection& c) {
+        auto head = std::make_unique<TClientDataSet>(nullptr);
+        head->SetRemoteServer(&c);
+        head->ProviderName = "pvdMain";
+        head->Open();
+        return head;
+    }
+    static std::unique_ptr<TSocketConnection> Connect(uint16_t port) {
+        auto c = Open(port);
         EXPECT_EQ(SignIn(*c, "DS", "ds-demo"), 0);
         Variant logon = VarArrayOf({Variant("CNTQ08"), Variant("DS"), Variant("KZN"),
                                     Variant("KZNDEMO"), Variant("True"), Variant("False")});
@@ -199,11 +214,7 @@ TEST_F(AppServerProgramTest, SetPasswordReadsStandardInput) {
     std::unique_ptr<Process> server;
     uint16_t port = Start(server);
     ASSERT_NE(port, 0);
-    auto c = std::make_unique<TSocketConnection>(nullptr);
-    c->Address = "localhost";
-    c->Port = port;
-    c->ServerName = "RUVUD01A.Class1";
-    c->Open();
+    auto c = Open(port);
     EXPECT_EQ(SignIn(*c, "GUEST", "guest-demo"), -2);
     EXPECT_EQ(SignIn(*c, "GUEST", "n3w secret"), 0);
     EXPECT_EQ(SignIn(*c, "DS", "ds-demo"), 0) << "the other users keep theirs";
@@ -225,19 +236,8 @@ TEST_F(AppServerProgramTest, ServesThroughTlsWithACertificate) {
     uint16_t port =
         Start(server, RLIM_INFINITY, {"--tls-cert", cert, "--tls-key", key, "--read-timeout", "1"});
     ASSERT_NE(port, 0);
-    auto secure = std::make_unique<TSocketConnection>(nullptr);
-    secure->Address = "localhost";
-    secure->Port = port;
-    secure->ServerName = "RUVUD01A.Class1";
-    secure->UseTls = true;
-    secure->TlsCaFile = cert;
-    secure->Open();
-    EXPECT_EQ(SignIn(*secure, "DS", "ds-demo"), 0);
-    auto plain = std::make_unique<TSocketConnection>(nullptr);
-    plain->Address = "localhost";
-    plain->Port = port;
-    plain->ServerName = "RUVUD01A.Class1";
-    EXPECT_THROW(plain->Open(), Exception);
+    EXPECT_EQ(SignIn(*Open(port, cert), "DS", "ds-demo"), 0);
+    EXPECT_THROW(Open(port), Exception);
     server->Signal(SIGTERM);
     EXPECT_EQ(server->Wait(), 0);
     EXPECT_NE(Process({kServer, "--db", url_, "--listen", "127.0.0.1:0", "--tls-cert", cert,
@@ -254,19 +254,16 @@ TEST_F(AppServerProgramTest, FileSizeLimitFailsTheWriteNotTheServer) {
     uint16_t port = Start(server, 256 * 1024);
     ASSERT_NE(port, 0);
     auto c = Connect(port);
-    TClientDataSet head(nullptr);
-    head.SetRemoteServer(c.get());
-    head.ProviderName = "pvdMain";
-    head.Open();
+    auto head = MainTable(*c);
     for (int i = 0; i < 200; ++i) {
-        head.Append();
-        head.FieldByName("MA001")->SetAsString("Z" + std::to_string(1000 + i));
-        head.FieldByName("MA002")->SetAsString(std::string(4000, 'x'));
-        head.Post();
+        head->Append();
+        head->FieldByName("MA001")->SetAsString("Z" + std::to_string(1000 + i));
+        head->FieldByName("MA002")->SetAsString(std::string(4000, 'x'));
+        head->Post();
     }
     bool failed = false;
     try {
-        failed = head.ApplyUpdates(0) > 0;
+        failed = head->ApplyUpdates(0) > 0;
     } catch (const Exception&) {
         failed = true;
     }
@@ -291,11 +288,7 @@ TEST_F(AppServerProgramTest, ServesUntilSigterm) {
     ASSERT_NE(port, 0);
     {
         auto c = Connect(port);
-        TClientDataSet head(nullptr);
-        head.SetRemoteServer(c.get());
-        head.ProviderName = "pvdMain";
-        head.Open();
-        EXPECT_EQ(head.RecordCount(), Count("SELECT COUNT(*) FROM ADMMA"));
+        EXPECT_EQ(MainTable(*c)->RecordCount(), Count("SELECT COUNT(*) FROM ADMMA"));
     }
     server->Signal(SIGTERM);
     EXPECT_EQ(server->Wait(), 0);
@@ -320,10 +313,8 @@ TEST_F(AppServerProgramTest, KilledClientsAndServersLoseNothingCommitted) {
     if (child == 0) {
         // A client that sends a large apply and is killed before it hears the answer.
         auto c = Connect(port);
-        TClientDataSet head(nullptr);
-        head.SetRemoteServer(c.get());
-        head.ProviderName = "pvdMain";
-        head.Open();
+        auto main = MainTable(*c);
+        TClientDataSet& head = *main;
         for (int i = 0; i < 1500; ++i) {
             head.Append();
             std::string code = {static_cast<char>('a' + i / 100 % 26),
