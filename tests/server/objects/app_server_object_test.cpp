@@ -221,11 +221,8 @@ TEST_P(AppServerObjectTest, ALostDatabaseConnectionIsReplaced) {
         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
         "WHERE application_name = ? AND pid <> pg_backend_pid()",
         {{"", Variant(db_->Schema())}});
-    try {
-        server_.Call("GetRecCount");
-    } catch (const Exception&) {
-        // the call that finds the connection gone
-    }
+    // The read that finds the connection gone runs again on a fresh one.
+    EXPECT_EQ(server_.Call("GetRecCount").AsInteger(), rows);
     EXPECT_EQ(server_.Call("GetRecCount").AsInteger(), rows);
     cds->Open();
     EXPECT_EQ(cds->RecordCount(), rows);
