@@ -164,6 +164,6 @@ host=kzhost
 [[ -z "$bin" ]] || host="$bin/kzhost"
 cat <<EOF
 Installation ready in $dir.
-Run a program with:
-  KZN_REGISTRY=$dir/registry.ini $host --headless --install $dir --user DS --company KZN CNTQ08C.so
+Run a program with (DS's demo password is ds-demo; in a window kzhost asks for it):
+  KZN_REGISTRY=$dir/registry.ini KZN_PASSWORD=ds-demo $host --headless --install $dir --user DS --company KZN CNTQ08C.so
 EOF
