@@ -1,7 +1,6 @@
 // The data-set runtime on 100,000 records of 10 fields beside the same work on plain C++ data:
 // loading a packet, sorting, Locate, scrolling, appending and building the delta.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,82 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/heap_counter.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/packet_codec.h"
-
-// Heap use while loading. Every allocation of the process, msgpack's zones included, passes
-// through these wrappers around glibc's own allocator; while counting is on they keep the bytes
-// in use and their peak. One thread runs the benchmarks, so plain counters do.
-namespace heap {
-bool counting = false;
-int64_t current = 0;
-int64_t peak = 0;
-void Add(void* p) {
-    current += static_cast<int64_t>(malloc_usable_size(p));
-    peak = std::max(peak, current);
-}
-void Sub(void* p) {
-    current -= static_cast<int64_t>(malloc_usable_size(p));
-}
-// The most the heap held beyond what it held before f ran.
-template <typename F>
-int64_t Peak(F&& f) {
-    current = peak = 0;
-    counting = true;
-    f();
-    counting = false;
-    return peak;
-}
-}  // namespace heap
-
-extern "C" {
-void* __libc_malloc(size_t n);
-void* __libc_calloc(size_t n, size_t size);
-void* __libc_realloc(void* p, size_t n);
-void* __libc_memalign(size_t align, size_t n);
-void __libc_free(void* p);
-
-void* malloc(size_t n) noexcept {
-    void* p = __libc_malloc(n);
-    if (heap::counting && p) heap::Add(p);
-    return p;
-}
-void* calloc(size_t n, size_t size) noexcept {
-    void* p = __libc_calloc(n, size);
-    if (heap::counting && p) heap::Add(p);
-    return p;
-}
-void* realloc(void* p, size_t n) noexcept {
-    if (!heap::counting) return __libc_realloc(p, n);
-    int64_t old = p ? static_cast<int64_t>(malloc_usable_size(p)) : 0;
-    void* q = __libc_realloc(p, n);
-    if (q) {
-        heap::current -= old;
-        heap::Add(q);
-    } else if (n == 0) {
-        heap::current -= old;
-    }
-    return q;
-}
-void* memalign(size_t align, size_t n) noexcept {
-    void* p = __libc_memalign(align, n);
-    if (heap::counting && p) heap::Add(p);
-    return p;
-}
-void* aligned_alloc(size_t align, size_t n) noexcept {
-    return memalign(align, n);
-}
-int posix_memalign(void** out, size_t align, size_t n) noexcept {
-    void* p = memalign(align, n);
-    if (!p) return 12;  // ENOMEM
-    *out = p;
-    return 0;
-}
-void free(void* p) noexcept {
-    if (heap::counting && p) heap::Sub(p);
-    __libc_free(p);
-}
-}
 
 namespace {
 

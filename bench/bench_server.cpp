@@ -19,12 +19,14 @@
 #include <memory>
 #include <string>
 
+#include "bench/heap_counter.h"
 #include "platform/db/client_data_set.h"
 #include "platform/midas/rpc_client.h"
 #include "platform/midas/rpc_server.h"
 #include "platform/midas/socket_connection.h"
 #include "platform/rtl/automation.h"
 #include "server/db/database_url.h"
+#include "server/objects/app_server_object.h"
 #include "server/objects/query_server_object.h"
 #include "server/objects/seed_loader.h"
 #include "server/objects/server_database_source.h"
@@ -59,7 +61,7 @@ std::string BenchUrl() {
 }
 
 void Build(const std::string& url) {
-    std::unique_ptr<IServerDatabase> db = OpenDatabase(url);
+    std::unique_ptr<IServerDatabase> db = OpenDatabase(url, true);
     if (db->TableExists("BENCH_DONE")) return;
     if (!db->TableExists("ADMMC")) LoadSampleDatabase(url);
     std::fprintf(stderr, "building %d tables with %lld rows ...\n", kTables,
@@ -289,6 +291,41 @@ void BM_Fetch100kRowPacket(benchmark::State& state) {
 }
 BENCHMARK(BM_Fetch100kRowPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double servePeakRatio = 0;
+
+// What the server holds at its peak while it answers the same packet on its worker: the
+// provider's packet, the result moved into the reply and the encoded reply, as a multiple of the
+// reply's size. One thread: the counting allocator sees nothing else.
+void BM_ServePacketPeakHeap(benchmark::State& state) {
+    TheSetup();
+    Variant server(std::static_pointer_cast<IDispatch>(std::make_shared<TAppServerObject>()));
+    server.Call("UseTicket", {Variant(IssueTicket(*OpenDatabase(TheSetup().url), "DS"))});
+    server.Call("Connect", {VarArrayOf({Variant("BENCH1"), Variant("DS"), Variant("KZN"),
+                                        Variant("KZNDEMO"), Variant("True"), Variant("False")})});
+    size_t replySize = 0;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        peak = heap::Peak([&] {
+            std::vector<Variant> args{Variant("pvdMain"),     Variant(-1), Variant(), Variant(0),
+                                      Variant(std::string()), Variant(),   Variant()};
+            Variant result = DispatchInvoke(server, "AS_GetRecords", DispatchKind::Method, args);
+            // The reply as the server builds it: result and arguments moved in.
+            Variant pair = VarArrayCreate({0, 1});
+            pair.MutableArray()->Elements()[0] = std::move(result);
+            pair.MutableArray()->Elements()[1] = VarArrayOf(std::move(args));
+            TRpcResponse response{1, std::nullopt, std::move(pair)};
+            msgpack::sbuffer reply;
+            EncodeResponse(reply, response);
+            response = {};
+            replySize = reply.size();
+        });
+    }
+    servePeakRatio = static_cast<double>(peak) / static_cast<double>(replySize);
+    state.counters["reply_MB"] = static_cast<double>(replySize) / 1e6;
+    state.counters["peak_ratio"] = servePeakRatio;
+}
+BENCHMARK(BM_ServePacketPeakHeap)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -301,5 +338,8 @@ int main(int argc, char** argv) {
             "empty invoke round trip: %.1f us, bare Asio + msgpack echo: %.1f us, "
             "ratio %.2f\n",
             invokeMicros, echoMicros, invokeMicros / echoMicros);
+    if (servePeakRatio > 0)
+        std::printf("server heap at its peak while answering the packet: %.2fx the reply\n",
+                    servePeakRatio);
     return 0;
 }

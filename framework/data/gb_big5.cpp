@@ -188,8 +188,7 @@ std::string Convert(std::string_view s, const uint16_t* pairs, bool big5) {
             out.Advance(o);
             out.Reserve(static_cast<size_t>(end - p), converted.size());
             o = out.at();
-            std::memcpy(o, converted.data(), converted.size());
-            o += converted.size();
+            o = std::copy(converted.begin(), converted.end(), o);
             p += 2;
         }
     }

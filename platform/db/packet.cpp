@@ -240,8 +240,18 @@ std::string EncodeDelta(const TRecordStore& store, std::vector<uint32_t>* slots)
 // ---- writer ----
 
 struct TPacketWriter::Impl {
+    // Rows are packed into a small buffer that is moved into chunks as it fills: a large packet
+    // grows without doubling its buffer, and is copied once, into the finished packet.
     msgpack::sbuffer rows;
     TPacker pk{rows};
+    std::vector<std::string> chunks;
+    size_t chunked = 0;
+    static constexpr size_t kChunk = 256 * 1024;
+    void Spill() {
+        chunks.emplace_back(rows.data(), rows.size());
+        chunked += rows.size();
+        rows.clear();
+    }
 };
 
 TPacketWriter::TPacketWriter(const TFieldDefs& defs)
@@ -300,11 +310,12 @@ void TPacketWriter::AddRow(const std::vector<Variant>& values) {
         }
     }
     ++rows_;
+    if (impl_->rows.size() >= Impl::kChunk) impl_->Spill();
 }
 
 std::string TPacketWriter::Finish() {
-    msgpack::sbuffer out;
-    TPacker pk(out);
+    msgpack::sbuffer head;
+    TPacker pk(head);
     pk.pack_map(3);
     PackStr(pk, "version");
     pk.pack(kPacketVersion);
@@ -312,8 +323,20 @@ std::string TPacketWriter::Finish() {
     PackFields(pk, defs_);
     PackStr(pk, "rows");
     pk.pack_array(static_cast<uint32_t>(rows_));
-    out.write(impl_->rows.data(), impl_->rows.size());
-    return std::string(out.data(), out.size());
+    // The packet is made once at its final size, and the rows are let go at once: a large
+    // packet is not held two or three times over.
+    std::string out;
+    out.reserve(head.size() + impl_->chunked + impl_->rows.size());
+    out.append(head.data(), head.size());
+    for (std::string& chunk : impl_->chunks) {
+        out.append(chunk);
+        std::string().swap(chunk);
+    }
+    out.append(impl_->rows.data(), impl_->rows.size());
+    impl_->chunks.clear();
+    impl_->chunked = 0;
+    impl_->rows = msgpack::sbuffer(0);
+    return out;
 }
 
 // ---- update errors ----

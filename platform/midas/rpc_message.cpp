@@ -50,6 +50,18 @@ void PackInPlace(msgpack::sbuffer& out, TPacker& pk, const Variant& v) {
         p[i] = static_cast<char>((length >> (24 - 8 * i)) & 0xFF);
 }
 
+// About the encoded size of the byte strings in a value (packets), so that a large reply's buffer
+// is made once at its size instead of doubling its way there.
+size_t BytesHint(const Variant& v, int depth = 0) {
+    if (const AnsiString* a = v.GetAnsi()) return a->bytes.size() + 16;
+    const VarArray* a = v.Array();
+    if (!a || depth > 4) return 16;
+    size_t n = 16;
+    for (const Variant& e : a->Elements())
+        n += BytesHint(e, depth + 1);
+    return n;
+}
+
 }  // namespace
 
 std::string EncodeRequest(const TRpcRequest& request) {
@@ -66,6 +78,10 @@ std::string EncodeRequest(const TRpcRequest& request) {
 }
 
 void EncodeResponse(msgpack::sbuffer& out, const TRpcResponse& response) {
+    if (out.size() == 0 && !response.Error) {
+        size_t hint = BytesHint(response.Result) + 64;
+        if (hint > 64 * 1024) out = msgpack::sbuffer(hint);
+    }
     size_t before = out.size();
     TPacker pk(out);
     try {
