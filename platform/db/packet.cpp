@@ -313,6 +313,10 @@ void TPacketWriter::AddRow(const std::vector<Variant>& values) {
     if (impl_->rows.size() >= Impl::kChunk) impl_->Spill();
 }
 
+size_t TPacketWriter::Size() const {
+    return impl_->chunked + impl_->rows.size();
+}
+
 std::string TPacketWriter::Finish() {
     msgpack::sbuffer head;
     TPacker pk(head);

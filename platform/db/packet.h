@@ -87,6 +87,8 @@ class TPacketWriter {
     ~TPacketWriter();
     void AddRow(const std::vector<Variant>& values);
     int RowCount() const { return rows_; }
+    // The bytes of the rows written so far.
+    size_t Size() const;
     std::string Finish();
 
   private:

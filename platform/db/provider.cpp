@@ -88,6 +88,12 @@ Variant TProvider::GetRecords(int Count, int& RecsOut, int Options,
             row[static_cast<size_t>(i)] = cursor_->Value(i);
         writer.AddRow(row);
         ++n;
+        if (writer.Size() > MaxPacketBytes) {
+            cursor_.reset();
+            DatabaseError("The result is larger than " + std::to_string(MaxPacketBytes) +
+                              " bytes: fetch it in packets or narrow the condition",
+                          Name());
+        }
     }
     if (exhausted) cursor_.reset();
     RecsOut = n;

@@ -43,6 +43,9 @@ class TProvider : public TComponent {
     TUpdateMode UpdateMode = TUpdateMode::upWhereChanged;
     // Whether a client may replace CommandText with its own.
     bool AllowCommandText = false;
+    // The largest packet GetRecords builds, in bytes: a larger result is refused with an error
+    // (fetch it in packets, or narrow the query) instead of being built in memory.
+    size_t MaxPacketBytes = size_t{256} << 20;
     std::vector<TDbParam> Params;
 
     TDataRequestEvent OnDataRequest;

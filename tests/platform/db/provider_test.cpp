@@ -66,6 +66,26 @@ TEST_F(ProviderTest, PacketsComeOnDemand) {
     EXPECT_EQ(manual->FieldByName("ID")->AsInteger(), 3);  // fetching does not move
 }
 
+TEST_F(ProviderTest, APacketLargerThanTheLimitIsRefusedNotBuilt) {
+    for (int id = 6; id < 2000; ++id)
+        fx.AddRow(id, "Name " + std::to_string(id), "Somewhere", id);
+    fx.Provider->MaxPacketBytes = 4096;
+    DataSetPtr all = fx.Client();
+    try {
+        all->Open();
+        ADD_FAILURE() << "a packet past the limit was built";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.Message()).find("fetch it in packets"), std::string::npos)
+            << e.Message();
+    }
+    // In packets under the limit the same rows come.
+    DataSetPtr paged = fx.Client();
+    paged->PacketRecords = 50;
+    paged->Open();
+    paged->Last();
+    EXPECT_EQ(paged->RecordCount(), 1999);
+}
+
 TEST_F(ProviderTest, ApplyUpdatesWritesEveryChangeInOneTransaction) {
     DataSetPtr ds = fx.Client();
     ds->Open();
