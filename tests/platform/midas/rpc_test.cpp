@@ -494,6 +494,11 @@ TEST_F(RpcPoolTest, EndedConnectionsAreDropped) {
 
 // Runs out of file descriptors while a client waits to be accepted, then frees them.
 TEST_F(RpcTest, OutOfDescriptorsTheServerWaitsAndAcceptsAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks open a pipe to test memory: with no descriptor left they
+    // report the server's code as faulty.
+    GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
+#endif
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
     std::vector<int> filler;
