@@ -23,6 +23,16 @@ THostSession::~THostSession() {
 void THostSession::Shutdown() {
     // Running programs may still call the service while they close.
     ownLauncher_.reset();
+    // The host session ends: so does its ticket, for the programs' connections too.
+    if (connected_ && !ticket_.empty()) {
+        try {
+            service_.Call("SignOut");
+        } catch (const std::exception&) {
+            // The ticket expires by itself; a server gone away cannot be told.
+        }
+    }
+    ticket_.clear();
+    signedInUser_.clear();
     Disconnect();
 }
 

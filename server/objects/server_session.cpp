@@ -83,8 +83,10 @@ std::optional<Variant> TServerSession::Gate(std::string_view member, std::vector
         TSignInResult r = SignInUser(Db(), user, VarToStr(args[1]), ticket);
         if (r == siOk) {
             signedInUser_ = user;
+            ticket_ = ticket;
         } else {
             signedInUser_.clear();
+            ticket_.clear();
             loggedOn_ = false;
         }
         if (args.size() > 2) args[2] = Variant(ticket);
@@ -96,7 +98,16 @@ std::optional<Variant> TServerSession::Gate(std::string_view member, std::vector
         TSignInResult r = UserOfTicket(Db(), VarToStr(args[0]), user);
         if (r != siOk || !SameText(user, signedInUser_)) loggedOn_ = false;
         signedInUser_ = r == siOk ? user : std::string();
+        ticket_ = r == siOk ? VarToStr(args[0]) : std::string();
         return Variant(static_cast<int32_t>(r));
+    }
+    if (SameText(std::string(member), "SignOut")) {
+        // The ticket ends for every connection that presented it.
+        if (!ticket_.empty()) RevokeTicket(Db(), ticket_);
+        ticket_.clear();
+        signedInUser_.clear();
+        loggedOn_ = false;
+        return Variant();
     }
     RequireSignIn();
     return std::nullopt;

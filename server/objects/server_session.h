@@ -58,8 +58,9 @@ class TServerSession {
     void GiveBack(std::unique_ptr<IServerDatabase> db);
 
     // Sign-in: the members "SignIn" [user, password, out ticket] and "UseTicket" [ticket] are
-    // the only ones a connection may call before it is signed in. Gate answers them (and
-    // returns their result) or, for any other member, raises Exception unless signed in.
+    // the only ones a connection may call before it is signed in; "SignOut" ends the ticket. Gate
+    // answers them (and returns their result) or, for any other member, raises Exception unless
+    // signed in.
     std::optional<Variant> Gate(std::string_view member, std::vector<Variant>& args);
     bool SignedIn() const { return !signedInUser_.empty(); }
     const std::string& SignedInUser() const { return signedInUser_; }
@@ -105,6 +106,7 @@ class TServerSession {
     TLogon logon_;
     bool loggedOn_ = false;
     std::string signedInUser_;
+    std::string ticket_;
     std::vector<std::pair<std::string, std::string>> values_;
 };
 

@@ -124,6 +124,17 @@ TEST_P(SignInTest, ATicketSignsInOtherConnectionsUntilItExpires) {
     EXPECT_EQ(Object("app").Call("UseTicket", {Variant(ticket)}).AsInteger(), siRefused);
 }
 
+TEST_P(SignInTest, SigningOutEndsTheTicketEverywhere) {
+    std::string ticket;
+    Variant service = Object("service");
+    ASSERT_EQ(SignIn(service, "GUEST", "guest-demo", &ticket), siOk);
+    Variant app = Object("app");
+    ASSERT_EQ(app.Call("UseTicket", {Variant(ticket)}).AsInteger(), siOk);
+    service.Call("SignOut");
+    EXPECT_EQ(ErrorOf(service, "GetMessage"), "Not signed in: sign in or present a ticket first");
+    EXPECT_EQ(Object("query").Call("UseTicket", {Variant(ticket)}).AsInteger(), siRefused);
+}
+
 TEST_P(SignInTest, ANewPasswordEndsTheOldOneAndItsTickets) {
     std::string ticket;
     ASSERT_EQ(SignIn(Object("app"), "GUEST", "guest-demo", &ticket), siOk);
