@@ -106,4 +106,25 @@ std::vector<std::string> CharacterForms::Forms(const std::string& ch) const {
     return forms;
 }
 
+Iconv::Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+
+Iconv::~Iconv() {
+    if (ok()) iconv_close(cd_);
+}
+
+std::optional<std::string> Iconv::Convert(std::string_view in, bool allowSubstitutes) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char out[64];
+    char* inp = const_cast<char*>(in.data());
+    size_t inleft = in.size();
+    char* outp = out;
+    size_t outleft = sizeof out;
+    size_t done = iconv(cd_, &inp, &inleft, &outp, &outleft);
+    if (done == static_cast<size_t>(-1) || inleft != 0 || (done != 0 && !allowSubstitutes))
+        return std::nullopt;
+    done = iconv(cd_, nullptr, nullptr, &outp, &outleft);
+    if (done == static_cast<size_t>(-1) || (done != 0 && !allowSubstitutes)) return std::nullopt;
+    return std::string(out, outp);
+}
+
 }  // namespace kz::tools

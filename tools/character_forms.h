@@ -2,8 +2,12 @@
 // BIG5 code ranges that only some systems have.
 #pragma once
 
+#include <iconv.h>
+
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kz::tools {
@@ -30,6 +34,25 @@ class CharacterForms {
     using Relation = std::multimap<std::string, std::string>;
     std::vector<std::string> Direct(const std::string& ch) const;
     std::vector<Relation> relations_;
+};
+
+// One iconv conversion of short texts (a character or a few), whole input or nothing.
+class Iconv {
+  public:
+    // ok() tells whether iconv knows the pair.
+    Iconv(const char* to, const char* from);
+    ~Iconv();
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // The whole input converted, or nothing. A conversion iconv makes only with a substitute
+    // (irreversible) counts as nothing unless substitutes are allowed: the code table must hold
+    // real equivalents only.
+    std::optional<std::string> Convert(std::string_view in, bool allowSubstitutes = false);
+
+  private:
+    iconv_t cd_;
 };
 
 }  // namespace kz::tools

@@ -87,33 +87,13 @@ std::vector<int> InvertIndex(int (*index)(int, int), int size, IndexRange holes)
     return codes;
 }
 
-class Iconv {
-  public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
-    ~Iconv() { iconv_close(cd_); }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
+using tools::Iconv;
 
-    // Whole input or nothing; a substituted (irreversible) conversion counts as nothing,
-    // since the table must only hold real equivalents.
-    std::optional<std::string> Convert(std::string_view in) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char out[32];
-        char* inp = const_cast<char*>(in.data());
-        size_t inleft = in.size();
-        char* outp = out;
-        size_t outleft = sizeof out;
-        if (iconv(cd_, &inp, &inleft, &outp, &outleft) != 0 || inleft != 0) return std::nullopt;
-        if (iconv(cd_, nullptr, nullptr, &outp, &outleft) != 0) return std::nullopt;
-        return std::string(out, outp);
-    }
-
-  private:
-    iconv_t cd_;
-};
+// An iconv conversion the generator cannot do without.
+void RequireIconv(const Iconv& cd, const char* to, const char* from) {
+    if (!cd.ok())
+        throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+}
 
 class OpenCC {
   public:
@@ -187,6 +167,8 @@ class Mapper {
     Mapper(const char* from_charset, const char* to_charset,
            std::initializer_list<const char*> opencc_configs)
         : decoder_("UTF-8", from_charset), encoder_(to_charset, "UTF-8") {
+        RequireIconv(decoder_, "UTF-8", from_charset);
+        RequireIconv(encoder_, to_charset, "UTF-8");
         for (const char* config : opencc_configs)
             opencc_.push_back(std::make_unique<OpenCC>(config));
     }

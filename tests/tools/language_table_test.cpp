@@ -15,34 +15,7 @@
 namespace kz {
 namespace {
 
-class Iconv {
-  public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Iconv() {
-        if (ok()) iconv_close(cd_);
-    }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // The whole input converted, or nothing.
-    std::optional<std::string> Convert(std::string_view in) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char out[64];
-        char* inp = const_cast<char*>(in.data());
-        size_t inleft = in.size();
-        char* outp = out;
-        size_t outleft = sizeof out;
-        if (iconv(cd_, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1) || inleft != 0)
-            return std::nullopt;
-        if (iconv(cd_, nullptr, nullptr, &outp, &outleft) == static_cast<size_t>(-1))
-            return std::nullopt;
-        return std::string(out, outp);
-    }
-
-  private:
-    iconv_t cd_;
-};
+using tools::Iconv;
 
 std::string CodeText(int code) {
     char text[8];
@@ -69,8 +42,8 @@ class ShippedLanguageTable : public ::testing::Test {
 
     // The double-byte code both BIG5 tables give the character, or nothing.
     std::optional<int> Big5Code(const std::string& utf8) {
-        const auto big5 = big5Encoder_.Convert(utf8);
-        const auto cp950 = cp950Encoder_.Convert(utf8);
+        const auto big5 = big5Encoder_.Convert(utf8, true);
+        const auto cp950 = cp950Encoder_.Convert(utf8, true);
         if (!big5 || !cp950 || *big5 != *cp950 || big5->size() != 2) return std::nullopt;
         return static_cast<unsigned char>((*big5)[0]) << 8 | static_cast<unsigned char>((*big5)[1]);
     }
@@ -107,11 +80,11 @@ TEST_F(ShippedLanguageTable, EveryGBCharacterWithABig5FormKeepsIt) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             if (trail == 0x7F) continue;
             const std::string gb{static_cast<char>(lead), static_cast<char>(trail)};
-            const auto ch = gbDecoder_.Convert(gb);
+            const auto ch = gbDecoder_.Convert(gb, true);
             if (!ch) continue;
             // What the conversion really gives, the system fallback for "no entry" included.
             const std::string big5 = tables_->GBToBig5(gb);
-            const auto shown = big5Decoder_.Convert(big5);
+            const auto shown = big5Decoder_.Convert(big5, true);
             const std::string where = "GB " + CodeText(lead << 8 | trail) + " " + *ch;
             if (!shown || big5.size() != 2) {
                 if (const auto form = StandardForm(*ch))
@@ -159,7 +132,7 @@ TEST_F(ShippedLanguageTable, CharactersWithoutAnOpenCCFormInBig5) {
     Iconv toGb("CP936", "UTF-8");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const auto gb = toGb.Convert(r.simplified);
+        const auto gb = toGb.Convert(r.simplified, true);
         ASSERT_TRUE(gb);
         EXPECT_EQ(big5Decoder_.Convert(tables_->GBToBig5(*gb)).value_or("(not BIG5)"),
                   r.traditional);
