@@ -119,19 +119,14 @@ class TPgWatchdog {
     std::thread thread_;
 };
 
-[[noreturn]] void RaiseTimeLimit() {
-    DatabaseError("The statement took longer than the limit of " +
-                  ClientStatementLimitText(ClientStatementLimit()) +
-                  " for client statements and was stopped");
-}
-
 // The error of a client statement, in the words of what went wrong.
 [[noreturn]] void RaiseClientError(const EDBEngineError& e) {
     int code = e.ErrorCount() > 0 ? e.Errors[0].ErrorCode : 0;
     if (code == kReadOnlyViolation)
         DatabaseError("A read-only query may not change the database: " + e.Message());
     if (code == PgErrorCode("57014")) {
-        if (e.Message().find("statement timeout") != std::string::npos) RaiseTimeLimit();
+        if (e.Message().find("statement timeout") != std::string::npos)
+            RaiseClientTimeLimit(ClientStatementLimit());
         DatabaseError("The statement was cancelled");
     }
     if (code == PgErrorCode("42501"))
@@ -364,7 +359,7 @@ std::unique_ptr<IDbCursor> TPgConnection::OpenBatchedReadOnly(const std::string&
         watchdog.reset();
         if (InTransaction()) TPgResult(PQexec(conn_, "ROLLBACK"));
         TPgResult(PQexec(conn_, kSessionReset));
-        if (timedOut) RaiseTimeLimit();
+        if (timedOut) RaiseClientTimeLimit(ClientStatementLimit());
         RaiseClientError(e);
     } catch (...) {
         if (InTransaction()) TPgResult(PQexec(conn_, "ROLLBACK"));

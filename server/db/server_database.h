@@ -70,11 +70,11 @@ class IServerDatabase : public IDbConnection {
     virtual void PrepareClientRole() {}
 };
 
-// The time limit of client statements in milliseconds (a server setting; default 30 s, 0: none)
-// and its text for messages ("30 s", "250 ms").
+// The time limit of client statements in milliseconds (a server setting; default 30 s, 0: none).
 void SetClientStatementLimit(int64_t milliseconds);
 int64_t ClientStatementLimit();
-std::string ClientStatementLimitText(int64_t milliseconds);
+// Raises EDatabaseError for a client statement stopped at a limit of that many milliseconds.
+[[noreturn]] void RaiseClientTimeLimit(int64_t milliseconds);
 // The largest single value a client statement's result may hold, in bytes.
 constexpr int64_t kMaxClientValue = 64 << 20;
 

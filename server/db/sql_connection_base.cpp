@@ -56,9 +56,11 @@ int64_t ClientStatementLimit() {
     return clientStatementLimit;
 }
 
-std::string ClientStatementLimitText(int64_t milliseconds) {
-    if (milliseconds % 1000 == 0) return std::to_string(milliseconds / 1000) + " s";
-    return std::to_string(milliseconds) + " ms";
+void RaiseClientTimeLimit(int64_t milliseconds) {
+    std::string limit = milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
+                                                 : std::to_string(milliseconds) + " ms";
+    DatabaseError("The statement took longer than the limit of " + limit +
+                  " for client statements and was stopped");
 }
 
 bool IsPrivateServerTable(std::string_view table) {

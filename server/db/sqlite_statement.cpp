@@ -225,10 +225,7 @@ int64_t TSqliteClock::Now() {
 
 void RaiseClientStepError(sqlite3* db, int rc, int64_t deadline, int64_t limitMs) {
     if ((rc & 0xFF) == SQLITE_INTERRUPT) {
-        if (deadline != 0 && TSqliteClock::Now() >= deadline)
-            DatabaseError("The statement took longer than the limit of " +
-                          ClientStatementLimitText(limitMs) +
-                          " for client statements and was stopped");
+        if (deadline != 0 && TSqliteClock::Now() >= deadline) RaiseClientTimeLimit(limitMs);
         DatabaseError("The statement was cancelled");
     }
     if ((rc & 0xFF) == SQLITE_TOOBIG)

@@ -144,10 +144,6 @@ int64_t UnixNow() {
         .count();
 }
 
-std::string Text(const Variant& v) {
-    return v.IsEmptyOrNull() ? std::string() : v.AsString();
-}
-
 }  // namespace
 
 std::string HashPassword(const std::string& password) {
@@ -205,9 +201,9 @@ TSignInResult SignInUser(IServerDatabase& db, std::string& user, const std::stri
             {{"", Variant(id)}});
         if (c->Next()) {
             known = true;
-            id = Trim(Text(c->Value(0)));
-            enabled = UpperCase(Trim(Text(c->Value(1))));
-            stored = Text(c->Value(2));
+            id = Trim(VarToStr(c->Value(0)));
+            enabled = UpperCase(Trim(VarToStr(c->Value(1))));
+            stored = VarToStr(c->Value(2));
         }
     }
     bool matches = PasswordMatches(known ? stored : DummyHash(), password) && known;
@@ -246,8 +242,8 @@ TSignInResult UserOfTicket(IServerDatabase& db, const std::string& ticket, std::
         "WHERE S.TICKET_HASH=? AND S.ISSUED>=?",
         {{"", Variant(TicketKey(ticket))}, {"", Variant(UnixNow() - kTicketLifetimeSeconds)}});
     if (!c->Next()) return siRefused;
-    if (UpperCase(Trim(Text(c->Value(1)))) == "N") return siUserDisabled;
-    user = Trim(Text(c->Value(0)));
+    if (UpperCase(Trim(VarToStr(c->Value(1)))) == "N") return siUserDisabled;
+    user = Trim(VarToStr(c->Value(0)));
     return siOk;
 }
 
