@@ -46,10 +46,6 @@ IServerDatabase& TServerSession::Db() {
     return *db_;
 }
 
-std::unique_ptr<IServerDatabase> TServerSession::OpenAnother() {
-    return opener_();
-}
-
 std::unique_ptr<IServerDatabase> TServerSession::BorrowAnother() {
     std::unique_ptr<IServerDatabase> db;
     {

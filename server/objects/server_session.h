@@ -49,9 +49,8 @@ class TServerSession {
     void SetBeforeReconnect(std::function<void()> handler) {
         beforeReconnect_ = std::move(handler);
     }
-    // A further, independent connection to the same database (parallel work).
-    std::unique_ptr<IServerDatabase> OpenAnother();
-    // A further connection from the session's spares (opened when there is none); given back
+    // A further, independent connection to the same database for parallel work, from the
+    // session's spares (opened when there is none); given back
     // after the work, it serves the next request instead of a fresh connection. Cancel stops
     // what runs on lent connections too.
     std::unique_ptr<IServerDatabase> BorrowAnother();
