@@ -50,9 +50,8 @@ class TServerSession {
         beforeReconnect_ = std::move(handler);
     }
     // A further, independent connection to the same database for parallel work, from the
-    // session's spares (opened when there is none); given back
-    // after the work, it serves the next request instead of a fresh connection. Cancel stops
-    // what runs on lent connections too.
+    // session's spares (opened when there is none); given back after the work, it serves the
+    // next request instead of a fresh connection. Cancel stops what runs on lent connections.
     std::unique_ptr<IServerDatabase> BorrowAnother();
     void GiveBack(std::unique_ptr<IServerDatabase> db);
 
