@@ -293,6 +293,11 @@ int64_t TClientDataSet::InternalBookmark() const {
     return CurrentSlot();
 }
 
+int64_t TClientDataSet::InternalBookmarkAt(int position) const {
+    if (position < 0 || position >= static_cast<int>(view_.size())) return -1;
+    return view_[static_cast<size_t>(position)];
+}
+
 int TClientDataSet::InternalBookmarkPosition(int64_t id) const {
     auto it = std::find(view_.begin(), view_.end(), static_cast<uint32_t>(id));
     return it == view_.end() ? -1 : static_cast<int>(it - view_.begin());

@@ -148,6 +148,7 @@ class TClientDataSet : public TDataSet {
     Variant InternalGetFieldValue(const TField& field) const override;
     void InternalSetFieldValue(const TField& field, const Variant& value) override;
     int64_t InternalBookmark() const override;
+    int64_t InternalBookmarkAt(int position) const override;
     int InternalBookmarkPosition(int64_t id) const override;
     int InternalLocate(const std::vector<TField*>& fields, const std::vector<Variant>& values,
                        TLocateOptions options, int from) const override;

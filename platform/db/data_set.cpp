@@ -73,6 +73,8 @@ void TDataSet::RemoveField(TField* field) {
     dynamicFields_.erase(std::remove(dynamicFields_.begin(), dynamicFields_.end(), field),
                          dynamicFields_.end());
     field->dataSet_ = nullptr;
+    // Controls bound to the field look their fields up again and let go of this one.
+    if (Active()) DataEvent(TDataEvent::deLayoutChange);
 }
 
 void TDataSet::CheckActive() const {
@@ -211,6 +213,14 @@ void TDataSet::BindFields() {
 // ---- field values ----
 
 Variant TDataSet::GetFieldValue(const TField& field) const {
+    if (readRow_ >= 0 && readPosition_ != kCursorRecord) {
+        if (field.calcIndex_ >= 0) {
+            auto index = static_cast<size_t>(field.calcIndex_);
+            return index < readCalcValues_.size() ? readCalcValues_[index] : Variant::Null();
+        }
+        if (readPosition_ < 0 || !Active() || field.fieldNo_ <= 0) return Variant::Null();
+        return InternalValueAt(field, readPosition_);
+    }
     if (field.calcIndex_ >= 0) {
         if (static_cast<size_t>(field.calcIndex_) >= calcValues_.size()) return Variant::Null();
         return calcValues_[static_cast<size_t>(field.calcIndex_)];
@@ -221,6 +231,15 @@ Variant TDataSet::GetFieldValue(const TField& field) const {
 
 void TDataSet::SetFieldValue(TField& field, const Variant& value) {
     bool calc = field.calcIndex_ >= 0;
+    if (readRow_ >= 0 && readPosition_ != kCursorRecord) {
+        // A row of a view is being read: only its calculated fields can be set, by the
+        // handlers that work them out.
+        if (!calc || state_ != TDataSetState::dsCalcFields)
+            DatabaseError("Cannot modify a record other than the current one", Name());
+        auto index = static_cast<size_t>(field.calcIndex_);
+        if (index < readCalcValues_.size()) readCalcValues_[index] = value;
+        return;
+    }
     bool writable = state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert ||
                     (calc && state_ == TDataSetState::dsCalcFields);
     if (!writable) DatabaseError("Dataset not in edit or insert mode", Name());
@@ -307,6 +326,7 @@ void TDataSet::BeginInsertAppend(bool append) {
     if (!CanModify()) DatabaseError("Cannot modify a read-only dataset", Name());
     BeforeInsert(this);
     BeforeScroll(this);
+    insertRow_ = append ? InternalRecordCount() : std::max(InternalPosition(), 0);
     InternalInsert(append);
     inserting_ = true;
     bof_ = false;

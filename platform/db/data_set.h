@@ -104,6 +104,23 @@ class TDataSet : public TComponent {
     int CompareBookmarks(const TBookmark& a, const TBookmark& b) const;
     void FreeBookmark(TBookmark& bookmark) { bookmark = TBookmark{}; }
 
+    // ---- rows of a view ----
+    // A view (a grid) shows the records in the current order plus, while inserting, the new
+    // record at the place it was started. Rows count from 0.
+    int ViewRowCount() const;
+    // The row of the cursor's record (the new record while inserting); -1 when empty.
+    int ViewCurrentRow() const;
+    // Makes every field read (values, texts, RecNo) come from one row until EndReadRow, without
+    // moving the cursor; calculated fields are computed for that row. The cursor's row reads
+    // the record being edited. Rows outside the view read as empty.
+    void BeginReadRow(int row);
+    void EndReadRow();
+    bool ReadingRow() const { return readRow_ >= 0; }
+    // The bookmark of a row's record; invalid for the new record and outside the view.
+    TBookmark BookmarkOfRow(int row) const;
+    // The row of a bookmarked record, -1 when it is not in the view.
+    int RowOfBookmark(const TBookmark& bookmark) const;
+
     // ---- controls ----
     void DisableControls();
     void EnableControls();
@@ -164,6 +181,11 @@ class TDataSet : public TComponent {
                                int from) const;
     // Reads a field of the record at a position without moving the cursor.
     virtual Variant InternalValueAt(const TField& field, int position) const = 0;
+    // The bookmark of the record at a position, -1 when there is none.
+    virtual int64_t InternalBookmarkAt(int position) const {
+        (void)position;
+        return -1;
+    }
     // Fetches more records when the cursor runs past the last one; false when none came.
     virtual bool InternalFetchMore() { return false; }
     // The cursor moved to another record, or the record set changed.
@@ -207,6 +229,26 @@ class TDataSet : public TComponent {
     std::vector<TDataSource*> dataSources_;
     int calcCount_ = 0;
     std::vector<Variant> calcValues_;
+    int insertRow_ = 0;
+    // The row being read for a view (-1: none), its position (kCursorRecord for the cursor's
+    // record, kNoRecord outside the view) and its calculated fields.
+    static constexpr int kCursorRecord = -2;
+    static constexpr int kNoRecord = -3;
+    int readRow_ = -1;
+    int readPosition_ = kNoRecord;
+    std::vector<Variant> readCalcValues_;
+};
+
+// Reads one row of a data set's view for the lifetime of the scope.
+class TReadRowScope {
+  public:
+    TReadRowScope(TDataSet* dataSet, int row) : dataSet_(dataSet) { dataSet_->BeginReadRow(row); }
+    ~TReadRowScope() { dataSet_->EndReadRow(); }
+    TReadRowScope(const TReadRowScope&) = delete;
+    TReadRowScope& operator=(const TReadRowScope&) = delete;
+
+  private:
+    TDataSet* dataSet_;
 };
 
 }  // namespace kz

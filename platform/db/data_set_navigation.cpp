@@ -70,6 +70,8 @@ int TDataSet::RecordCount() const {
 
 int TDataSet::RecNo() const {
     CheckActive();
+    if (readRow_ >= 0 && readPosition_ != kCursorRecord)
+        return readPosition_ >= 0 ? readPosition_ + 1 : -1;
     if (state_ == TDataSetState::dsInsert) return -1;
     return InternalPosition() + 1;
 }
@@ -199,6 +201,83 @@ Variant TDataSet::Lookup(std::string_view keyFields, const Variant& keyValues,
     for (TField* f : results)
         out.push_back(InternalValueAt(*f, pos));
     return VarArrayOf(out);
+}
+
+// ---- rows of a view ----
+
+int TDataSet::ViewRowCount() const {
+    if (!Active()) return 0;
+    return InternalRecordCount() + (state_ == TDataSetState::dsInsert ? 1 : 0);
+}
+
+int TDataSet::ViewCurrentRow() const {
+    if (!Active()) return -1;
+    if (state_ == TDataSetState::dsInsert) return insertRow_;
+    int count = InternalRecordCount();
+    int pos = InternalPosition();
+    return count == 0 || pos < 0 ? -1 : std::min(pos, count - 1);
+}
+
+void TDataSet::BeginReadRow(int row) {
+    readRow_ = -1;
+    readCalcValues_.clear();
+    int rows = ViewRowCount();
+    if (row < 0 || row >= rows) {
+        readPosition_ = kNoRecord;
+        readRow_ = std::max(row, 0);
+        readCalcValues_.assign(static_cast<size_t>(calcCount_), Variant::Null());
+        return;
+    }
+    if (row == ViewCurrentRow()) {
+        readPosition_ = kCursorRecord;
+        readRow_ = row;
+        return;
+    }
+    // Rows after the new record are the records from its place on.
+    bool inserting = state_ == TDataSetState::dsInsert;
+    readPosition_ = inserting && row > insertRow_ ? row - 1 : row;
+    readRow_ = row;
+    readCalcValues_.assign(static_cast<size_t>(calcCount_), Variant::Null());
+    if (!HasCalcFields()) return;
+    // The row's calculated fields are worked out by the same handlers as the cursor's; their
+    // reads come from the row and their writes go to the row's values. A handler that fails
+    // leaves the rest of the row's calculated values empty rather than stop a view painting.
+    TDataSetState saved = state_;
+    state_ = TDataSetState::dsCalcFields;
+    try {
+        for (TField* f : fields_.List()) {
+            if (f->FieldKind != TFieldKind::fkLookup || !f->LookupDataSet) continue;
+            Variant keys = FieldValues(f->KeyFields);
+            readCalcValues_[static_cast<size_t>(f->calcIndex_)] =
+                f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+        }
+        OnCalcFields(this);
+    } catch (const Exception&) {
+    }
+    state_ = saved;
+}
+
+void TDataSet::EndReadRow() {
+    readRow_ = -1;
+    readPosition_ = kNoRecord;
+    readCalcValues_.clear();
+}
+
+TBookmark TDataSet::BookmarkOfRow(int row) const {
+    if (!Active() || row < 0 || row >= ViewRowCount()) return {};
+    bool inserting = state_ == TDataSetState::dsInsert;
+    if (inserting && row == insertRow_) return {};
+    int position = inserting && row > insertRow_ ? row - 1 : row;
+    int64_t id = InternalBookmarkAt(position);
+    return id < 0 ? TBookmark{} : TBookmark{this, id};
+}
+
+int TDataSet::RowOfBookmark(const TBookmark& bookmark) const {
+    if (!Active() || bookmark.DataSet != this || !bookmark.IsValid()) return -1;
+    int position = InternalBookmarkPosition(bookmark.Id);
+    if (position < 0) return -1;
+    bool inserting = state_ == TDataSetState::dsInsert;
+    return inserting && position >= insertRow_ ? position + 1 : position;
 }
 
 }  // namespace kz

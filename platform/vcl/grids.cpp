@@ -195,10 +195,12 @@ void TCustomGrid::MoveCurrent(int col, int row, bool moveAnchor) {
     CheckIndex(col, row);
     if (!SelectCell(col, row)) return;
     if (TGridCoord{col, row} != current_) HideEditor();
+    TGridCoord previous = current_;
     current_ = {col, row};
     if (moveAnchor || !options_.Contains(goRangeSelect)) anchor_ = current_;
     ScrollIntoView();
     Changed("Selection");
+    if (previous != current_) CurrentChanged(previous);
     if (options_.Contains(goAlwaysShowEditor)) ShowEditor();
 }
 
@@ -257,6 +259,22 @@ int FittingCells(const std::vector<int>& sizes, int fixed, int first, int room, 
     }
     return std::max(1, count);
 }
+
+// The first scrolled cell from which the cells up to last fit into the room left after the
+// fixed ones (last itself when even it does not fit). Walks back only over what fits.
+int FirstShowing(const std::vector<int>& sizes, int fixed, int last, int room, int line) {
+    for (int i = 0; i < fixed && i < static_cast<int>(sizes.size()); ++i)
+        room -= sizes[static_cast<size_t>(i)] + line;
+    room -= sizes[static_cast<size_t>(last)] + line;
+    int first = last;
+    while (first - 1 >= fixed) {
+        int size = sizes[static_cast<size_t>(first - 1)] + line;
+        if (room - size < 0) break;
+        room -= size;
+        --first;
+    }
+    return first;
+}
 }  // namespace
 
 int TCustomGrid::VisibleColCount() const {
@@ -272,16 +290,16 @@ void TCustomGrid::ScrollIntoView() {
     if (current_.X >= fixedCols_) {
         if (current_.X < topLeft_.X)
             topLeft_.X = current_.X;
-        else
-            while (current_.X >= topLeft_.X + VisibleColCount() && topLeft_.X < current_.X)
-                ++topLeft_.X;
+        else if (current_.X >= topLeft_.X + VisibleColCount())
+            topLeft_.X = std::max(topLeft_.X, FirstShowing(colWidths_, fixedCols_, current_.X,
+                                                           ClientWidth(), gridLineWidth_));
     }
     if (current_.Y >= fixedRows_) {
         if (current_.Y < topLeft_.Y)
             topLeft_.Y = current_.Y;
-        else
-            while (current_.Y >= topLeft_.Y + VisibleRowCount() && topLeft_.Y < current_.Y)
-                ++topLeft_.Y;
+        else if (current_.Y >= topLeft_.Y + VisibleRowCount())
+            topLeft_.Y = std::max(topLeft_.Y, FirstShowing(rowHeights_, fixedRows_, current_.Y,
+                                                           ClientHeight(), gridLineWidth_));
     }
     if (topLeft != topLeft_) {
         Changed("TopLeft");
@@ -335,6 +353,22 @@ void TCustomGrid::InvalidateCell(int, int) {
     Invalidate();
 }
 
+std::vector<int> TCustomGrid::VisibleIndexes(const std::vector<int>& sizes, int fixed, int first,
+                                             int room) const {
+    std::vector<int> out;
+    int pos = 0;
+    int count = static_cast<int>(sizes.size());
+    for (int i = 0; i < std::min(fixed, count) && pos < room; ++i) {
+        out.push_back(i);
+        pos += sizes[static_cast<size_t>(i)] + gridLineWidth_;
+    }
+    for (int i = std::max(first, fixed); i < count && pos < room; ++i) {
+        out.push_back(i);
+        pos += sizes[static_cast<size_t>(i)] + gridLineWidth_;
+    }
+    return out;
+}
+
 int TCustomGrid::SpanBefore(const std::vector<int>& sizes, int fixed, int first, int index) const {
     int pos = 0;
     for (int i = 0; i < std::min(index, fixed); ++i)
@@ -357,19 +391,19 @@ TRect TCustomGrid::CellRect(int col, int row) const {
 
 bool TCustomGrid::MouseToCell(int x, int y, int& col, int& row) const {
     col = row = -1;
-    auto find = [&](const std::vector<int>& sizes, int fixed, int first, int count, int at) {
+    // Only the cells shown up to the point are looked at: the cost follows what is shown.
+    auto find = [&](const std::vector<int>& sizes, int fixed, int first, int at) {
         int pos = 0;
-        for (int i = 0; i < count; ++i) {
-            if (i >= fixed && i < first) continue;
+        for (int i : VisibleIndexes(sizes, fixed, first, at + 1)) {
             int end = pos + sizes[static_cast<size_t>(i)] + gridLineWidth_;
-            if (at >= pos && at < end) return i;
+            if (at < end) return i;
             pos = end;
         }
         return -1;
     };
     if (x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return false;
-    col = find(colWidths_, fixedCols_, topLeft_.X, colCount_, x);
-    row = find(rowHeights_, fixedRows_, topLeft_.Y, rowCount_, y);
+    col = find(colWidths_, fixedCols_, topLeft_.X, x);
+    row = find(rowHeights_, fixedRows_, topLeft_.Y, y);
     if (col < 0 || row < 0) {
         col = row = -1;
         return false;
@@ -420,8 +454,12 @@ void TCustomGrid::Paint() {
     canvas->Font.Assign(Font());
     TGridRect selection = Selection();
     bool rowSelect = options_.Contains(goRowSelect);
-    for (int row = 0; row < rowCount_; ++row) {
-        for (int col = 0; col < colCount_; ++col) {
+    // Only the cells on the client area are drawn: the fixed ones and those from the top-left
+    // scrolled cell on, as far as the area reaches.
+    std::vector<int> rows = VisibleIndexes(rowHeights_, fixedRows_, topLeft_.Y, ClientHeight());
+    std::vector<int> cols = VisibleIndexes(colWidths_, fixedCols_, topLeft_.X, ClientWidth());
+    for (int row : rows) {
+        for (int col : cols) {
             TRect r = CellRect(col, row);
             if (r.Width() <= 0 || r.Height() <= 0) continue;
             TGridDrawState state;
@@ -433,7 +471,7 @@ void TCustomGrid::Paint() {
             if (!fixed && selection.Contains(col, row) &&
                 (!focused || rowSelect || options_.Contains(goDrawFocusSelected)))
                 state.Include(gdSelected);
-            if (defaultDrawing_) {
+            if (defaultDrawing_ && !DrawsOwnBackground()) {
                 canvas->BrushColor = fixed                        ? fixedColor_
                                      : state.Contains(gdSelected) ? clHighlight
                                                                   : Color();

@@ -154,16 +154,24 @@ class TCustomGrid : public TCustomControl {
     virtual void SizeChanged(int oldColCount, int oldRowCount);
     virtual void ColumnMoved(int from, int to);
     virtual void RowMoved(int from, int to);
+    // The current cell moved (after it was scrolled into view).
+    virtual void CurrentChanged(TGridCoord previous) { (void)previous; }
+    // True when DrawCell paints each cell's background itself (Paint does not fill first).
+    virtual bool DrawsOwnBackground() const { return false; }
     void ShowEditor();
     void HideEditor();
     void InvalidateCell(int col, int row);
+    // Moves the current cell without the click that FocusCell reports.
+    void MoveCurrent(int col, int row, bool moveAnchor);
 
   private:
-    void MoveCurrent(int col, int row, bool moveAnchor);
     void ScrollIntoView();
     void ChangeSize(int cols, int rows);
     void CheckIndex(int col, int row) const;
     int SpanBefore(const std::vector<int>& sizes, int fixed, int first, int index) const;
+    // The fixed indexes and those from first on that begin within room pixels.
+    std::vector<int> VisibleIndexes(const std::vector<int>& sizes, int fixed, int first,
+                                    int room) const;
 
     int colCount_ = 5;
     int rowCount_ = 5;
