@@ -99,6 +99,7 @@ std::unique_ptr<TQtPeer> MakePeer(TControl* c) {
     if (auto* x = As<TStatusBar>(c)) return CreateStatusBarPeer(x);
     if (auto* x = As<TToolBar>(c)) return CreateToolBarPeer(x);
     if (auto* x = As<TToolButton>(c)) return CreateToolButtonPeer(x);
+    if (auto* x = As<TCustomDBGrid>(c)) return CreateDBGridPeer(x);
     if (auto* x = As<TCustomGrid>(c)) return CreateGridPeer(x);
     if (auto* x = As<TListView>(c)) return CreateListViewPeer(x);
     if (auto* x = As<TLabel>(c)) return CreateLabelPeer(x);

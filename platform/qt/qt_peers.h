@@ -6,6 +6,7 @@
 #include "platform/qt/qt_peer.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/comctrls.h"
+#include "platform/vcl/dbgrids.h"
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/grids.h"
 #include "platform/vcl/listview.h"
@@ -36,6 +37,7 @@ std::unique_ptr<TQtPeer> CreateStatusBarPeer(TStatusBar* bar);
 std::unique_ptr<TQtPeer> CreateToolBarPeer(TToolBar* bar);
 std::unique_ptr<TQtPeer> CreateToolButtonPeer(TToolButton* button);
 std::unique_ptr<TQtPeer> CreateGridPeer(TCustomGrid* grid);
+std::unique_ptr<TQtPeer> CreateDBGridPeer(TCustomDBGrid* grid);
 std::unique_ptr<TQtPeer> CreateListViewPeer(TListView* view);
 std::unique_ptr<TQtPeer> CreateLabelPeer(TLabel* label);
 std::unique_ptr<TQtPeer> CreateBevelPeer(TBevel* bevel);

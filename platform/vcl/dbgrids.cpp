@@ -521,7 +521,7 @@ void TCustomDBGrid::SetDBOptions(TDBGridOptions options) {
         options.Exclude(dgAlwaysShowEditor);
     }
     dbOptions_ = options;
-    TGridOptions grid{goFixedVertLine, goFixedHorzLine};
+    TGridOptions grid{goFixedVertLine, goFixedHorzLine, goDrawFocusSelected};
     if (options.Contains(dgColLines)) grid.Include(goVertLine);
     if (options.Contains(dgRowLines)) grid.Include(goHorzLine);
     if (options.Contains(dgColumnResize)) grid.Include(goColSizing);
@@ -1048,6 +1048,7 @@ void TCustomDBGrid::KeyPress(char& key) {
         std::string text = InplaceEditText();
         DropLastChar(text);
         SetInplaceEditText(text);
+        Changed("InplaceEditText");
         key = 0;
         return;
     }
@@ -1063,9 +1064,10 @@ void TCustomDBGrid::TypeText(const std::string& text) {
         ShowEditor();
         // Typing into a cell not yet being edited replaces what it held.
         SetInplaceEditText(text);
-        return;
+    } else {
+        SetInplaceEditText(InplaceEditText() + text);
     }
-    SetInplaceEditText(InplaceEditText() + text);
+    Changed("InplaceEditText");
 }
 
 void TCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -1073,7 +1075,21 @@ void TCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int
     if (button != mbLeft) return;
     if (CanFocus() && !Focused()) SetFocus();
     int col = -1, row = -1;
-    if (MouseToCell(x, y, col, row)) ClickCell(col, row, shift);
+    pressedTitle_ = -1;
+    if (!MouseToCell(x, y, col, row)) return;
+    if (row < TitleOffset())
+        pressedTitle_ = col - IndicatorOffset();
+    else
+        ClickCell(col, row, shift);
+}
+
+void TCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomGrid::MouseUp(button, shift, x, y);
+    int pressed = pressedTitle_;
+    pressedTitle_ = -1;
+    int col = -1, row = -1;
+    if (button != mbLeft || pressed < 0 || !MouseToCell(x, y, col, row)) return;
+    if (row < TitleOffset() && col - IndicatorOffset() == pressed) ClickTitle(pressed);
 }
 
 void TCustomDBGrid::ClickCell(int col, int row, TShiftState shift) {

@@ -283,7 +283,11 @@ class TCustomDBGrid : public TCustomGrid {
     void Paint() override;
     void KeyDown(Word& key, TShiftState shift) override;
     void KeyPress(char& key) override;
+    // A press on a title clicks it when the button comes up on the same title, unless the
+    // press began a column resize or move (CancelTitleClick).
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void CancelTitleClick() { pressedTitle_ = -1; }
     void DblClick() override;
     void DoExit() override;
 
@@ -341,6 +345,7 @@ class TCustomDBGrid : public TCustomGrid {
     virtual void ColumnsLaidOut() {}
 
     void DrawCell(int col, int row, TRect rect, TGridDrawState state) override;
+    bool DrawsOwnBackground() const override { return true; }
     bool SelectCell(int col, int row) override;
     std::string GetEditText(int col, int row) override;
     void SetEditText(int col, int row, const std::string& value) override;
@@ -388,6 +393,7 @@ class TCustomDBGrid : public TCustomGrid {
     bool moving_ = false;
     bool editorModified_ = false;
     bool layingOut_ = false;
+    int pressedTitle_ = -1;
 };
 
 class TDBGrid : public TCustomDBGrid {

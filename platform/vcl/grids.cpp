@@ -452,8 +452,6 @@ void TCustomGrid::Paint() {
     TCanvas* canvas = Canvas();
     canvas->Clear();
     canvas->Font.Assign(Font());
-    TGridRect selection = Selection();
-    bool rowSelect = options_.Contains(goRowSelect);
     // Only the cells on the client area are drawn: the fixed ones and those from the top-left
     // scrolled cell on, as far as the area reaches.
     std::vector<int> rows = VisibleIndexes(rowHeights_, fixedRows_, topLeft_.Y, ClientHeight());
@@ -462,25 +460,34 @@ void TCustomGrid::Paint() {
         for (int col : cols) {
             TRect r = CellRect(col, row);
             if (r.Width() <= 0 || r.Height() <= 0) continue;
-            TGridDrawState state;
-            bool fixed = col < fixedCols_ || row < fixedRows_;
-            bool focused = !fixed && TGridCoord{col, row} == current_;
-            if (fixed) state.Include(gdFixed);
-            if (focused) state.Include(gdFocused);
-            // The focused cell shows as selected only in row selection or when asked to.
-            if (!fixed && selection.Contains(col, row) &&
-                (!focused || rowSelect || options_.Contains(goDrawFocusSelected)))
-                state.Include(gdSelected);
-            if (defaultDrawing_ && !DrawsOwnBackground()) {
-                canvas->BrushColor = fixed                        ? fixedColor_
-                                     : state.Contains(gdSelected) ? clHighlight
-                                                                  : Color();
-                canvas->FillRect(r);
-            }
-            DrawCell(col, row, r, state);
+            PaintCell(col, row, r);
         }
     }
     OnPaint(this);
+}
+
+TGridDrawState TCustomGrid::CellState(int col, int row) const {
+    TGridDrawState state;
+    bool fixed = col < fixedCols_ || row < fixedRows_;
+    bool focused = !fixed && TGridCoord{col, row} == current_;
+    if (fixed) state.Include(gdFixed);
+    if (focused) state.Include(gdFocused);
+    // The focused cell shows as selected only in row selection or when asked to.
+    if (!fixed && Selection().Contains(col, row) &&
+        (!focused || options_.Contains(goRowSelect) || options_.Contains(goDrawFocusSelected)))
+        state.Include(gdSelected);
+    return state;
+}
+
+void TCustomGrid::PaintCell(int col, int row, const TRect& rect) {
+    TGridDrawState state = CellState(col, row);
+    if (defaultDrawing_ && !DrawsOwnBackground()) {
+        Canvas()->BrushColor = state.Contains(gdFixed)      ? fixedColor_
+                               : state.Contains(gdSelected) ? clHighlight
+                                                            : Color();
+        Canvas()->FillRect(rect);
+    }
+    DrawCell(col, row, rect, state);
 }
 
 void TCustomGrid::DrawCell(int col, int row, TRect rect, TGridDrawState state) {

@@ -142,6 +142,10 @@ class TCustomGrid : public TCustomControl {
 
     // Draws every visible cell through DrawCell onto the canvas.
     void Paint() override;
+    // Draws one cell at rect (a painting back end's own place for it) onto the canvas.
+    void PaintCell(int col, int row, const TRect& rect);
+    // How a cell is drawn: fixed, focused, selected.
+    TGridDrawState CellState(int col, int row) const;
     void KeyDown(Word& key, TShiftState shift) override;
 
   protected:

@@ -1,0 +1,292 @@
+// The peer of data grids: a table view over a model that asks the grid for the rows on
+// screen only. Rows have one fixed height, so the view never measures contents and a scroll
+// step costs the same over a hundred records and a million. Every cell, title and indicator
+// is drawn by the grid onto its canvas (its colour and draw events included) and painted
+// here; the user's column resizes and moves go to the grid's columns.
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_peers.h"
+
+namespace kz {
+
+namespace {
+
+// Paints the grid's cell (col, row) into rect through the grid's canvas.
+void PaintGridCell(TCustomDBGrid* grid, QPainter* painter, const QRect& rect, int col, int row) {
+    if (col < 0 || row < 0 || col >= grid->ColCount() || row >= grid->RowCount()) return;
+    TRect r{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    TQtCanvas canvas(painter);
+    canvas.Draw(*grid->Canvas(), [&] { grid->PaintCell(col, row, r); });
+}
+
+// Rows of the model are the rows of the data set's view; columns the grid's visible ones.
+class TDBGridModel : public QAbstractTableModel {
+  public:
+    explicit TDBGridModel(TCustomDBGrid* grid) : grid_(grid) {}
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : cols_;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !grid_) return {};
+        return ToQString(grid_->CellText(index.column(), index.row()));
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !grid_ ||
+            section >= grid_->VisibleColumnCount())
+            return {};
+        return ToQString(grid_->VisibleColumns(section)->Title()->Caption());
+    }
+    // Takes the grid's sizes; true when they changed (the view was reset).
+    bool Sync() {
+        int rows = 0;
+        if (TDataSet* ds = grid_->DataSet(); ds && ds->Active()) rows = ds->ViewRowCount();
+        int cols = grid_->VisibleColumnCount();
+        if (rows == rows_ && cols == cols_) return false;
+        beginResetModel();
+        rows_ = rows;
+        cols_ = cols;
+        endResetModel();
+        return true;
+    }
+    void Detach() { grid_ = nullptr; }
+
+  private:
+    TCustomDBGrid* grid_;
+    int rows_ = 0;
+    int cols_ = 0;
+};
+
+class TDBGridDelegate : public QStyledItemDelegate {
+  public:
+    explicit TDBGridDelegate(TCustomDBGrid* grid) : grid_(grid) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!grid_) return;
+        PaintGridCell(grid_, painter, option.rect, index.column() + grid_->IndicatorOffset(),
+                      index.row() + grid_->TitleOffset());
+    }
+    void Detach() { grid_ = nullptr; }
+
+  private:
+    TCustomDBGrid* grid_;
+};
+
+// The titles (horizontal) and the indicator column (vertical), drawn by the grid.
+class TDBGridHeader : public QHeaderView {
+  public:
+    TDBGridHeader(Qt::Orientation orientation, TCustomDBGrid* grid)
+        : QHeaderView(orientation), grid_(grid) {}
+    void Detach() { grid_ = nullptr; }
+
+  protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        if (!grid_) return;
+        if (orientation() == Qt::Horizontal)
+            PaintGridCell(grid_, painter, rect, logical + grid_->IndicatorOffset(), 0);
+        else
+            PaintGridCell(grid_, painter, rect, 0, logical + grid_->TitleOffset());
+    }
+
+  private:
+    TCustomDBGrid* grid_;
+};
+
+class TDBGridPeer : public TQtPeer {
+  public:
+    explicit TDBGridPeer(TCustomDBGrid* grid) : TQtPeer(grid), grid_(grid) {
+        table_ = new QTableView();
+        model_ = new TDBGridModel(grid);
+        delegate_ = new TDBGridDelegate(grid);
+        titles_ = new TDBGridHeader(Qt::Horizontal, grid);
+        indicator_ = new TDBGridHeader(Qt::Vertical, grid);
+        model_->setParent(table_);
+        delegate_->setParent(table_);
+        table_->setHorizontalHeader(titles_);
+        table_->setVerticalHeader(indicator_);
+        table_->setModel(model_);
+        table_->setItemDelegate(delegate_);
+        table_->setFrameShape(QFrame::NoFrame);
+        table_->setSelectionMode(QAbstractItemView::NoSelection);
+        table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        table_->setWordWrap(false);
+        table_->setCornerButtonEnabled(false);
+        // One height for every row: the view never asks the rows for their size.
+        indicator_->setSectionResizeMode(QHeaderView::Fixed);
+        titles_->setSectionResizeMode(QHeaderView::Interactive);
+        titles_->setSectionsMovable(true);
+        titles_->setHighlightSections(false);
+        editor_ = new QLineEdit(table_->viewport());
+        editor_->setFrame(false);
+        editor_->hide();
+        SetWidget(table_);
+
+        QObject::connect(editor_, &QLineEdit::textEdited, Context(), [this](const QString& text) {
+            if (!Updating()) Call([&] { grid_->SetInplaceEditText(FromQString(text)); });
+        });
+        QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, Context(),
+                         [this](int value) {
+                             if (Updating()) return;
+                             Call([&] { grid_->SetTopRow(value + grid_->TitleOffset()); });
+                         });
+        QObject::connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, Context(),
+                         [this](int value) {
+                             if (Updating()) return;
+                             Call([&] { grid_->SetLeftCol(value + grid_->IndicatorOffset()); });
+                         });
+        QObject::connect(titles_, &QHeaderView::sectionResized, Context(),
+                         [this](int logical, int, int size) {
+                             if (Updating()) return;
+                             grid_->CancelTitleClick();
+                             int line = grid_->GridLineWidth();
+                             Call([&] { grid_->ResizeVisibleColumn(logical, size - line); });
+                         });
+        QObject::connect(titles_, &QHeaderView::sectionMoved, Context(),
+                         [this](int, int from, int to) {
+                             if (Updating()) return;
+                             grid_->CancelTitleClick();
+                             // The header goes back to the model's order; the grid's columns
+                             // move instead, and the model follows them.
+                             {
+                                 TUpdate update(this);
+                                 titles_->moveSection(to, from);
+                             }
+                             Call([&] { grid_->MoveVisibleColumn(from, to); });
+                         });
+    }
+
+    ~TDBGridPeer() override {
+        model_->Detach();
+        delegate_->Detach();
+        titles_->Detach();
+        indicator_->Detach();
+    }
+
+    void Invalidate() override {
+        table_->viewport()->update();
+        titles_->viewport()->update();
+        indicator_->viewport()->update();
+    }
+
+  protected:
+    std::vector<std::string_view> OwnProperties() const override {
+        return {"Columns", "EditorMode"};
+    }
+    QPalette::ColorRole BackgroundRole() const override { return QPalette::Base; }
+    bool Focusable() const override { return true; }
+    bool TypesNatively() const override { return editor_->isVisible(); }
+    bool AcceptsNativeText() const override { return editor_->isVisible(); }
+    bool PassKeyToWidget(Word key, TShiftState shift) const override {
+        if (!editor_->isVisible()) return false;
+        if (key == VK_DELETE || key == VK_LEFT || key == VK_RIGHT) return true;
+        return shift.Contains(ssCtrl) && (key == 'C' || key == 'V' || key == 'X' || key == 'Z');
+    }
+
+    // Presses on the cells are the grid's (it moves the data set and the view follows);
+    // presses on the titles also reach the header, which resizes and moves columns.
+    bool MousePress(QWidget* target, QMouseEvent*) override { return target == table_->viewport(); }
+    bool MouseDoubleClick(QWidget* target, QMouseEvent*) override {
+        return target == table_->viewport();
+    }
+
+    void Apply(std::string_view name) override {
+        if (name == "EditorMode") {
+            ApplyEditor();
+        } else if (name == "InplaceEditText") {
+            TUpdate update(this);
+            QString text = ToQString(grid_->InplaceEditText());
+            if (editor_->text() != text) editor_->setText(text);
+        } else if (name == "Columns" || name == "Size" || name == "FixedCols" ||
+                   name == "FixedRows" || name == "DBOptions" || name == "Options" ||
+                   name == "ColWidths" || name == "RowHeights" || name == "GridLineWidth") {
+            ApplyLayout();
+        } else if (name == "Selection" || name == "TopLeft") {
+            ApplyPosition();
+        } else {
+            TQtPeer::Apply(name);
+        }
+        Invalidate();
+    }
+
+  private:
+    void ApplyLayout() {
+        TUpdate update(this);
+        model_->Sync();
+        int line = grid_->GridLineWidth();
+        TDBGridOptions options = grid_->DBOptions();
+        table_->setShowGrid(line > 0 &&
+                            (options.Contains(dgColLines) || options.Contains(dgRowLines)));
+        // Section sizes include the grid line after the cell, as the grid lays itself out.
+        indicator_->setMinimumSectionSize(1);
+        indicator_->setDefaultSectionSize(grid_->DefaultRowHeight() + line);
+        indicator_->setVisible(grid_->IndicatorOffset() > 0);
+        if (grid_->IndicatorOffset() > 0) indicator_->setFixedWidth(grid_->ColWidths(0) + line);
+        titles_->setVisible(grid_->TitleOffset() > 0);
+        if (grid_->TitleOffset() > 0) titles_->setFixedHeight(grid_->RowHeights(0) + line);
+        titles_->setMinimumSectionSize(1);
+        for (int i = 0; i < grid_->VisibleColumnCount(); ++i)
+            titles_->resizeSection(i, grid_->ColWidths(i + grid_->IndicatorOffset()) + line);
+        ApplyPosition();
+        if (editor_->isVisible()) PlaceEditor();
+    }
+
+    void ApplyPosition() {
+        TUpdate update(this);
+        int row = grid_->Row() - grid_->TitleOffset();
+        int col = grid_->Col() - grid_->IndicatorOffset();
+        QModelIndex current = model_->index(row, col);
+        if (current.isValid())
+            table_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        table_->verticalScrollBar()->setValue(grid_->TopRow() - grid_->TitleOffset());
+        table_->horizontalScrollBar()->setValue(grid_->LeftCol() - grid_->IndicatorOffset());
+        if (editor_->isVisible()) PlaceEditor();
+    }
+
+    void PlaceEditor() {
+        QModelIndex index = model_->index(grid_->Row() - grid_->TitleOffset(),
+                                          grid_->Col() - grid_->IndicatorOffset());
+        QRect cell = table_->visualRect(index);
+        editor_->setGeometry(cell.adjusted(0, 0, -grid_->GridLineWidth(), -grid_->GridLineWidth()));
+    }
+
+    void ApplyEditor() {
+        if (!grid_->EditorMode()) {
+            bool focused = editor_->hasFocus();
+            editor_->hide();
+            if (focused) table_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        TUpdate update(this);
+        PlaceEditor();
+        editor_->setFont(table_->font());
+        editor_->setText(ToQString(grid_->InplaceEditText()));
+        editor_->show();
+        editor_->end(false);
+        if (table_->hasFocus()) editor_->setFocus(Qt::OtherFocusReason);
+    }
+
+    TCustomDBGrid* grid_;
+    QTableView* table_;
+    TDBGridModel* model_;
+    TDBGridDelegate* delegate_;
+    TDBGridHeader* titles_;
+    TDBGridHeader* indicator_;
+    QLineEdit* editor_;
+};
+
+}  // namespace
+
+std::unique_ptr<TQtPeer> CreateDBGridPeer(TCustomDBGrid* grid) {
+    return std::make_unique<TDBGridPeer>(grid);
+}
+
+}  // namespace kz
