@@ -1,0 +1,188 @@
+// A scroll step of the data grid on the screen (offscreen platform) over 1,000,000 records,
+// beside a bare table view with fixed rows over a plain vector model of the same texts.
+// One step moves the view down a row and repaints it synchronously.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/client_data_set.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_peer.h"
+#include "platform/vcl/dbgrids.h"
+#include "platform/vcl/forms.h"
+
+namespace {
+
+using namespace kz;
+
+constexpr int kRows = 1000000;
+constexpr int kWidth = 640;
+constexpr int kHeight = 420;
+const int kColumnWidths[] = {70, 110, 200, 100};
+
+std::string Code(int i) {
+    return "T" + std::to_string(100000 + i % 900000);
+}
+std::string Name(int i) {
+    return "資料表 " + std::to_string(i);
+}
+
+// The plain model: texts held in vectors, answered as they are.
+class TVectorModel : public QAbstractTableModel {
+  public:
+    TVectorModel() {
+        rows_.reserve(kRows);
+        for (int i = 0; i < kRows; ++i)
+            rows_.push_back({QString::number(i + 1), QString::fromStdString(Code(i)),
+                             QString::fromStdString(Name(i)), QString::number(i * 1.25, 'f', 2)});
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : kRows;
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return rows_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
+    }
+
+  private:
+    std::vector<std::array<QString, 4>> rows_;
+};
+
+struct Fixture {
+    Fixture() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "bench_grid";
+        static char* argv[] = {name, nullptr};
+        InstallQtBackend(argc, argv);
+
+        form = New<TForm>(nullptr);
+        form->SetBounds(0, 0, kWidth + 20, kHeight + 20);
+        ds = new TClientDataSet(form);
+        ds->FieldDefs().Add("ID", TFieldType::ftInteger);
+        ds->FieldDefs().Add("CODE", TFieldType::ftString, 10);
+        ds->FieldDefs().Add("NAME", TFieldType::ftString, 30);
+        ds->FieldDefs().Add("AMOUNT", TFieldType::ftFloat);
+        ds->CreateDataSet();
+        ds->DisableControls();
+        for (int i = 0; i < kRows; ++i) {
+            ds->Append();
+            ds->Fields().List()[0]->SetAsInteger(i + 1);
+            ds->Fields().List()[1]->SetAsString(Code(i));
+            ds->Fields().List()[2]->SetAsString(Name(i));
+            ds->Fields().List()[3]->SetAsFloat(i * 1.25);
+            ds->Post();
+        }
+        ds->First();
+        ds->EnableControls();
+        auto* source = new TDataSource(form);
+        source->SetDataSet(ds);
+        grid = new TDBGrid(form);
+        grid->SetParent(form);
+        grid->SetBounds(0, 0, kWidth, kHeight);
+        grid->SetDataSource(source);
+        for (int i = 0; i < 4; ++i)
+            grid->ResizeVisibleColumn(i, kColumnWidths[i]);
+        form->Show();
+        QCoreApplication::processEvents();
+        gridView = qobject_cast<QTableView*>(TQtPeer::Of(grid)->Widget());
+
+        bare = std::make_unique<QTableView>();
+        model = std::make_unique<TVectorModel>();
+        bare->setModel(model.get());
+        bare->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        bare->verticalHeader()->setDefaultSectionSize(grid->DefaultRowHeight() + 1);
+        bare->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        for (int i = 0; i < 4; ++i)
+            bare->horizontalHeader()->resizeSection(i, kColumnWidths[i] + 1);
+        bare->resize(kWidth, kHeight);
+        bare->show();
+        QCoreApplication::processEvents();
+    }
+    ~Fixture() {
+        bare.reset();
+        TObject::Free(form);
+        QCoreApplication::processEvents();
+    }
+
+    TForm* form = nullptr;
+    TClientDataSet* ds = nullptr;
+    TDBGrid* grid = nullptr;
+    QTableView* gridView = nullptr;
+    std::unique_ptr<TVectorModel> model;
+    std::unique_ptr<QTableView> bare;
+};
+
+Fixture& Shared() {
+    static Fixture fixture;
+    return fixture;
+}
+
+// Moves the view one row on (wrapping near the end) and repaints it before returning.
+void ScrollSteps(benchmark::State& state, QTableView* view) {
+    QScrollBar* bar = view->verticalScrollBar();
+    int start = kRows / 2;
+    bar->setValue(start);
+    int value = start;
+    for (auto _ : state) {
+        value = value + 1 < bar->maximum() ? value + 1 : start;
+        bar->setValue(value);
+        view->viewport()->repaint();
+    }
+    state.counters["rows"] = kRows;
+}
+
+void BM_DBGridScrollStep(benchmark::State& state) {
+    Fixture& f = Shared();
+    if (!f.gridView) {
+        state.SkipWithError("the grid has no table view");
+        return;
+    }
+    f.grid->DataLink()->ResetRowsRead();
+    ScrollSteps(state, f.gridView);
+    state.counters["rows_read_per_step"] = benchmark::Counter(
+        static_cast<double>(f.grid->DataLink()->RowsRead()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DBGridScrollStep)->Unit(benchmark::kMicrosecond);
+
+void BM_BareTableViewScrollStep(benchmark::State& state) {
+    ScrollSteps(state, Shared().bare.get());
+}
+BENCHMARK(BM_BareTableViewScrollStep)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = reporter.times;
+    if (t.count("BM_DBGridScrollStep") && t.count("BM_BareTableViewScrollStep") &&
+        t["BM_BareTableViewScrollStep"] > 0)
+        std::printf("\nScroll step, data grid / bare table view over %d rows = %.2fx (goal 1.5x)\n",
+                    kRows, t["BM_DBGridScrollStep"] / t["BM_BareTableViewScrollStep"]);
+    benchmark::Shutdown();
+    return 0;
+}
