@@ -643,6 +643,11 @@ void TDBComboBox::KeyDown(Word& key, TShiftState shift) {
     TCustomComboBox::KeyDown(key, shift);
 }
 
+void TDBComboBox::ItemsChanged(TItemsChange change, int index, int other) {
+    TCustomComboBox::ItemsChanged(change, index, other);
+    if (Items()->UpdateCount() == 0 && !link_.IsModified() && !DroppedDown()) DataChange();
+}
+
 void TDBComboBox::DoExit() {
     link_.UpdateRecord();
     TCustomComboBox::DoExit();

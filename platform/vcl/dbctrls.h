@@ -226,6 +226,8 @@ class TDBComboBox : public TCustomComboBox {
     void TextEdited(const std::string& text) override;
     void KeyDown(Word& key, TShiftState shift) override;
     void DoExit() override;
+    // New lines may hold the field's text: it is shown again (unless the user changed it).
+    void ItemsChanged(TItemsChange change, int index, int other) override;
 
   protected:
     void Notification(TComponent* component, TOperation operation) override;
