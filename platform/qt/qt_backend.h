@@ -31,6 +31,8 @@ class TQtBackend : public IWidgetBackend {
     void SetCursor(TCursor cursor) override;
     void Popup(TPopupMenu* menu, int x, int y) override;
     bool MeasureText(const TFont& font, std::string_view text, int& width, int& height) override;
+    bool GetClipboardText(std::string& text) override;
+    bool SetClipboardText(const std::string& text) override;
 
     // How many beeps were asked for (tests cannot hear them).
     int BeepCount() const { return beeps_; }

@@ -2,7 +2,9 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
+#include <algorithm>
 
 #include "platform/qt/qt_convert.h"
 #include "platform/vcl/backend.h"
@@ -89,6 +91,46 @@ TModalResult TQtDialogService::ShowMessageDialog(const TMessageDialog& dialog) {
         return escape != m.Buttons.end() ? ModalResultOf(escape->second) : mrCancel;
     }
     return ModalResultOf(it->second);
+}
+
+QStringList ToQtNameFilters(const std::string& filter) {
+    QStringList parts = ToQString(filter).split('|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ');
+        out << parts[i] + " (" + patterns + ")";
+    }
+    return out;
+}
+
+bool TQtDialogService::ExecuteFileDialog(TFileDialogRequest& request) {
+    TCustomForm* active = Screen()->ActiveForm();
+    QWidget* parent = nullptr;
+    if (active && active->PeerAllocated())
+        parent = reinterpret_cast<QWidget*>(active->Peer()->Handle());
+    QFileDialog dialog(parent ? parent->window() : nullptr, ToQString(request.Caption()),
+                       ToQString(request.InitialDir));
+    // The same dialog on every desktop, and one that tests can drive.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    bool open = request.Kind == TFileDialogKind::Open;
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open && request.Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
+                                                                         : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                     !request.Options.Contains(ofOverwritePrompt));
+    dialog.setDefaultSuffix(ToQString(request.DefaultExt));
+    QStringList filters = ToQtNameFilters(request.Filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        int index = std::clamp(request.FilterIndex, 1, static_cast<int>(filters.size()));
+        dialog.selectNameFilter(filters[index - 1]);
+    }
+    if (!request.FileName.empty()) dialog.selectFile(ToQString(request.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    request.FileName = FromQString(dialog.selectedFiles().first());
+    if (!filters.isEmpty())
+        request.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return true;
 }
 
 void TQtDialogService::RunModalForm(TCustomForm* form) {

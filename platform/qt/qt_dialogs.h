@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -18,10 +19,14 @@ struct TQtMessageBox {
 };
 TQtMessageBox BuildMessageBox(const TMessageDialog& dialog, QWidget* parent = nullptr);
 
+// A file-dialog filter "Text|*.txt;*.log|All|*" as Qt's name filters ("Text (*.txt *.log)").
+QStringList ToQtNameFilters(const std::string& filter);
+
 class TQtDialogService : public IDialogService {
   public:
     TModalResult ShowMessageDialog(const TMessageDialog& dialog) override;
     void RunModalForm(TCustomForm* form) override;
+    bool ExecuteFileDialog(TFileDialogRequest& request) override;
 };
 
 }  // namespace kz

@@ -281,7 +281,9 @@ class TComboBoxPeer : public TQtPeer {
     }
 
   protected:
-    std::vector<std::string_view> OwnProperties() const override { return {"Style", "Items"}; }
+    std::vector<std::string_view> OwnProperties() const override {
+        return {"Style", "Items", "ReadOnly"};
+    }
     QPalette::ColorRole BackgroundRole() const override { return QPalette::Base; }
     bool Focusable() const override { return true; }
     bool AcceptsNativeText() const override { return HasEditor(combo_->Style()); }
@@ -295,12 +297,15 @@ class TComboBoxPeer : public TQtPeer {
             ApplyItems();
         } else if (name == "ItemIndex") {
             ApplyIndex();
+        } else if (name == "ReadOnly") {
+            if (QLineEdit* edit = box_->lineEdit()) edit->setReadOnly(combo_->EditReadOnly());
         } else if (name == "Style" || name == "ItemHeight") {
             bool editable = HasEditor(combo_->Style());
             if (box_->isEditable() != editable) {
                 box_->setEditable(editable);
                 if (editable) ConnectEditor();
             }
+            if (QLineEdit* edit = box_->lineEdit()) edit->setReadOnly(combo_->EditReadOnly());
             box_->setItemDelegate(IsOwnerDraw(combo_->Style()) ? delegate_ : plain_);
             ApplyItems();
         } else if (name == "DroppedDown") {
@@ -337,9 +342,9 @@ class TComboBoxPeer : public TQtPeer {
 
     void ApplyItems() {
         box_->clear();
-        TStrings* items = combo_->Items();
-        for (int i = 0; i < items->Count(); ++i)
-            box_->addItem(ToQString(items->Get(i)));
+        // The list shows each line's shown part (a map list keeps its values out of sight).
+        for (int i = 0; i < combo_->Items()->Count(); ++i)
+            box_->addItem(ToQString(combo_->ItemText(i)));
         ApplyIndex();
     }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/vcl/graphics.h"
@@ -50,6 +51,15 @@ class IWidgetBackend {
         (void)text;
         (void)width;
         (void)height;
+        return false;
+    }
+    // The desktop's clipboard text; false when the back end has none (the model keeps it).
+    virtual bool GetClipboardText(std::string& text) {
+        (void)text;
+        return false;
+    }
+    virtual bool SetClipboardText(const std::string& text) {
+        (void)text;
         return false;
     }
 };

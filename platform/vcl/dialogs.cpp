@@ -2,6 +2,7 @@
 #include "platform/vcl/dialogs.h"
 
 #include <atomic>
+#include <filesystem>
 
 #include "platform/rtl/message_hook.h"
 #include "platform/vcl/forms.h"
@@ -11,6 +12,9 @@ namespace kz {
 KZ_DEFINE_ENUM(TMsgDlgType, "mtWarning", "mtError", "mtInformation", "mtConfirmation", "mtCustom")
 KZ_DEFINE_ENUM(TMsgDlgBtn, "mbYes", "mbNo", "mbOK", "mbCancel", "mbAbort", "mbRetry", "mbIgnore",
                "mbAll", "mbNoToAll", "mbYesToAll", "mbHelp")
+KZ_DEFINE_ENUM(TOpenOption, "ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofNoChangeDir",
+               "ofPathMustExist", "ofFileMustExist", "ofCreatePrompt", "ofNoReadOnlyReturn",
+               "ofEnableSizing")
 
 TModalResult ModalResultOf(TMsgDlgBtn button) {
     switch (button) {
@@ -152,6 +156,80 @@ void TScriptedDialogs::RunModalForm(TCustomForm* form) {
     if (form->ModalResult() == mrNone) form->SetModalResult(mrCancel);
     e.Result = form->ModalResult();
     transcript_.push_back(e);
+}
+
+std::string TFileDialogRequest::Caption() const {
+    if (!Title.empty()) return Title;
+    return Kind == TFileDialogKind::Open ? "Open" : "Save As";
+}
+
+bool IDialogService::ExecuteFileDialog(TFileDialogRequest& request) {
+    return ScriptedDialogs()->ExecuteFileDialog(request);
+}
+
+void TScriptedDialogs::AnswerFile(const std::string& name) {
+    fileAnswers_.emplace_back(name);
+}
+
+void TScriptedDialogs::CancelFile() {
+    fileAnswers_.emplace_back(std::nullopt);
+}
+
+bool TScriptedDialogs::ExecuteFileDialog(TFileDialogRequest& request) {
+    Entry e;
+    e.FileDialog = request.Kind == TFileDialogKind::Open ? "open" : "save";
+    e.Caption = request.Caption();
+    e.Result = mrCancel;
+    std::optional<std::string> answer;
+    if (!fileAnswers_.empty()) {
+        answer = std::move(fileAnswers_.front());
+        fileAnswers_.pop_front();
+    }
+    if (answer && !answer->empty()) {
+        std::filesystem::path name(*answer);
+        if (name.is_relative() && !request.InitialDir.empty())
+            name = std::filesystem::path(request.InitialDir) / name;
+        if (!name.has_extension() && !request.DefaultExt.empty()) name += "." + request.DefaultExt;
+        std::error_code ec;
+        bool exists = std::filesystem::exists(name, ec);
+        bool chosen = true;
+        // The checks the desktop's dialogs make before they close.
+        if (request.Kind == TFileDialogKind::Open && !exists &&
+            request.Options.Contains(ofFileMustExist)) {
+            TMessageDialog d(name.string() + "\nFile not found.", mtWarning, {mbOK});
+            d.Caption = e.Caption;
+            ShowMessageDialog(d);
+            chosen = false;
+        } else if (request.Kind == TFileDialogKind::Save && exists &&
+                   request.Options.Contains(ofOverwritePrompt)) {
+            TMessageDialog d(name.string() + " already exists.\nDo you want to replace it?",
+                             mtWarning, mbYesNo);
+            d.Caption = e.Caption;
+            chosen = ShowMessageDialog(d) == mrYes;
+        }
+        if (chosen) {
+            request.FileName = name.string();
+            e.Text = request.FileName;
+            e.Result = mrOk;
+        }
+    }
+    transcript_.push_back(e);
+    return e.Result == mrOk;
+}
+
+std::string TranscriptLine(const TScriptedDialogs::Entry& entry) {
+    std::string kind;
+    if (!entry.FileDialog.empty()) {
+        kind = entry.FileDialog;
+    } else if (entry.IsForm) {
+        kind = "form";
+    } else {
+        static const char* types[] = {"warning", "error", "information", "confirmation", "custom"};
+        kind = types[entry.DlgType];
+    }
+    std::string text = entry.Text;
+    if (!entry.FileDialog.empty() && entry.Result != mrOk) text = "cancel";
+    return "dialog " + kind + " " + entry.Caption + " | " + text;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,46 @@ class TMessageDialog {
     TModalResult ShowModal() const;
 };
 
+enum TOpenOption {
+    ofReadOnly,
+    ofOverwritePrompt,
+    ofHideReadOnly,
+    ofNoChangeDir,
+    ofPathMustExist,
+    ofFileMustExist,
+    ofCreatePrompt,
+    ofNoReadOnlyReturn,
+    ofEnableSizing
+};
+KZ_DECLARE_ENUM(TOpenOption);
+using TOpenOptions = Set<TOpenOption>;
+
+enum class TFileDialogKind { Open, Save };
+
+// What a file dialog asks (Filter as "Text|*.txt|All|*", FilterIndex 1-based) and, once it
+// was confirmed, the file and the filter the user chose.
+struct TFileDialogRequest {
+    TFileDialogKind Kind = TFileDialogKind::Open;
+    std::string Title;
+    std::string FileName;
+    std::string Filter;
+    int FilterIndex = 1;
+    std::string DefaultExt;
+    std::string InitialDir;
+    TOpenOptions Options;
+    // The title shown: Title, else "Open" or "Save As".
+    std::string Caption() const;
+};
+
 class IDialogService {
   public:
     virtual ~IDialogService() = default;
     virtual TModalResult ShowMessageDialog(const TMessageDialog& dialog) = 0;
     // Runs a modal form until its ModalResult is set.
     virtual void RunModalForm(TCustomForm* form) = 0;
+    // Asks for a file to open or save; false when the user cancelled. Services without file
+    // dialogs of their own leave them to the scripted responder.
+    virtual bool ExecuteFileDialog(TFileDialogRequest& request);
 };
 
 // The headless responder.
@@ -83,6 +118,9 @@ class TScriptedDialogs : public IDialogService {
         int DefaultButton = kNoDefaultButton;
         std::string FontName;
         bool IsForm = false;  // a modal form: Caption is its caption, Text its class name
+        // A file dialog: "open" or "save"; Caption is its title, Text the file chosen (empty
+        // when cancelled).
+        std::string FileDialog;
         TModalResult Result = mrNone;
     };
     using AnswerFunction = std::function<TModalResult(const TMessageDialog&)>;
@@ -94,16 +132,23 @@ class TScriptedDialogs : public IDialogService {
     // The next modal form is handed to script, which may fill it and set its ModalResult;
     // a form left without a result is cancelled.
     void OnModalForm(FormScript script);
-    // Unqueued dialogs answer with their default button (the first button when none).
+    // The next file dialog chooses name (put in its initial folder when relative, with its
+    // default extension when it has none), or is cancelled.
+    void AnswerFile(const std::string& name);
+    void CancelFile();
+    // Unqueued dialogs answer with their default button (the first button when none); an
+    // unqueued file dialog is cancelled.
     const std::vector<Entry>& Transcript() const { return transcript_; }
     void Clear();
     int PendingAnswers() const { return static_cast<int>(answers_.size()); }
 
     TModalResult ShowMessageDialog(const TMessageDialog& dialog) override;
     void RunModalForm(TCustomForm* form) override;
+    bool ExecuteFileDialog(TFileDialogRequest& request) override;
 
   private:
     std::deque<std::function<TModalResult(const TMessageDialog&)>> answers_;
+    std::deque<std::optional<std::string>> fileAnswers_;
     std::deque<FormScript> formScripts_;
     std::vector<Entry> transcript_;
 };
@@ -117,6 +162,10 @@ TScriptedDialogs* ScriptedDialogs();
 
 TMessageDialog CreateMessageDialog(const std::string& text, TMsgDlgType type,
                                    TMsgDlgButtons buttons);
+// A transcript entry as scripted runs print it: "dialog KIND CAPTION | TEXT", KIND the
+// message type, "form", "open" or "save" (a cancelled file dialog's text is "cancel").
+std::string TranscriptLine(const TScriptedDialogs::Entry& entry);
+
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         int helpContext = 0);
 

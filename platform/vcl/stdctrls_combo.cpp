@@ -9,9 +9,15 @@ namespace kz {
 // ---- TCustomComboBox -----------------------------------------------------------------------
 
 namespace {
-int IndexOfExact(const TStrings& items, const std::string& text) {
-    for (int i = 0; i < items.Count(); ++i)
-        if (items.Get(i) == text) return i;
+int IndexOfExact(const TCustomComboBox& combo, const std::string& text) {
+    for (int i = 0; i < combo.Items()->Count(); ++i)
+        if (combo.ItemText(i) == text) return i;
+    return -1;
+}
+
+int IndexOfText(const TCustomComboBox& combo, const std::string& text) {
+    for (int i = 0; i < combo.Items()->Count(); ++i)
+        if (SameText(combo.ItemText(i), text)) return i;
     return -1;
 }
 }  // namespace
@@ -47,12 +53,12 @@ TCustomComboBox::TCustomComboBox(TComponent* owner)
 TCustomComboBox::~TCustomComboBox() = default;
 
 void TCustomComboBox::ShowItem(int index) {
-    TWinControl::SetText(index >= 0 ? items_->Get(index) : std::string());
+    TWinControl::SetText(index >= 0 ? ItemText(index) : std::string());
 }
 
 void TCustomComboBox::SetItemIndex(int index) {
     if (index < -1 || index >= items_->Count()) index = -1;
-    if (index == itemIndex_ && (index < 0 || Caption() == items_->Get(index))) return;
+    if (index == itemIndex_ && (index < 0 || Caption() == ItemText(index))) return;
     itemIndex_ = index;
     ShowItem(index);
     Changed("ItemIndex");
@@ -62,11 +68,10 @@ void TCustomComboBox::SetText(const std::string& text) {
     int old = itemIndex_;
     if (HasEditPart()) {
         TWinControl::SetText(text);
-        if (itemIndex_ < 0 || items_->Get(itemIndex_) != text)
-            itemIndex_ = IndexOfExact(*items_, text);
+        if (itemIndex_ < 0 || ItemText(itemIndex_) != text) itemIndex_ = IndexOfExact(*this, text);
     } else {
-        int index = IndexOfExact(*items_, text);
-        itemIndex_ = index >= 0 ? index : items_->IndexOf(text);
+        int index = IndexOfExact(*this, text);
+        itemIndex_ = index >= 0 ? index : IndexOfText(*this, text);
         ShowItem(itemIndex_);
     }
     if (itemIndex_ != old) Changed("ItemIndex");
@@ -102,8 +107,8 @@ void TCustomComboBox::ItemsChanged(TItemsChange change, int index, int other) {
                 std::vector<int> order = items_->Reordering();
                 if (!order.empty())
                     itemIndex_ = TControlItems::Reordered(order, itemIndex_);
-                else if (itemIndex_ >= items_->Count() || items_->Get(itemIndex_) != Caption())
-                    itemIndex_ = IndexOfExact(*items_, Caption());
+                else if (itemIndex_ >= items_->Count() || ItemText(itemIndex_) != Caption())
+                    itemIndex_ = IndexOfExact(*this, Caption());
             }
             break;
     }
@@ -181,7 +186,7 @@ void TCustomComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
         return;
     }
     canvas_.FillRect(rect);
-    canvas_.TextOut(rect.Left + 2, rect.Top, items_->Get(index));
+    canvas_.TextOut(rect.Left + 2, rect.Top, ItemText(index));
 }
 
 void TCustomComboBox::KeyDown(Word& key, TShiftState shift) {
@@ -227,7 +232,7 @@ void TCustomComboBox::KeyPress(char& key) {
     int n = items_->Count();
     for (int step = 1; step <= n; ++step) {
         int i = (itemIndex_ + step) % n;
-        const std::string& s = items_->Get(i);
+        std::string s = ItemText(i);
         if (!s.empty() && SameText(s.substr(0, 1), std::string(1, key))) {
             SelectByUser(i);
             return;

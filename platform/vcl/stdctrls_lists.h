@@ -201,6 +201,11 @@ class TCustomComboBox : public TWinControl, public IItemsOwner {
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index);
     void SetText(const std::string& text) override;
+    // The text a line shows (in the list and, when chosen, in the box): the line itself here;
+    // combos that keep more than the shown text in a line say which part shows.
+    virtual std::string ItemText(int index) const { return items_->Get(index); }
+    // Whether the edit part refuses typing (data-aware combos that cannot change their field).
+    virtual bool EditReadOnly() const { return false; }
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle v);
     int DropDownCount() const { return dropDownCount_; }
