@@ -47,9 +47,7 @@ class TVectorModel : public QAbstractTableModel {
             rows_.push_back({QString::number(i + 1), QString::fromStdString(Code(i)),
                              QString::fromStdString(Name(i)), QString::number(i * 1.25, 'f', 2)});
     }
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : kRows;
-    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kRows; }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole) return {};

@@ -3,6 +3,7 @@
 // step costs the same over a hundred records and a million. Every cell, title and indicator
 // is drawn by the grid onto its canvas (its colour and draw events included) and painted
 // here; the user's column resizes and moves go to the grid's columns.
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -128,7 +129,17 @@ class TDBGridPeer : public TQtPeer {
         editor_ = new QLineEdit(table_->viewport());
         editor_->setFrame(false);
         editor_->hide();
+        // Columns with a pick list (a combo box's display texts) edit in a drop-down.
+        picker_ = new QComboBox(table_->viewport());
+        picker_->setEditable(true);
+        picker_->setInsertPolicy(QComboBox::NoInsert);
+        picker_->hide();
         SetWidget(table_);
+        QObject::connect(picker_, &QComboBox::currentTextChanged, Context(),
+                         [this](const QString& text) {
+                             if (!Updating() && picker_->isVisible())
+                                 Call([&] { grid_->SetInplaceEditText(FromQString(text)); });
+                         });
 
         QObject::connect(editor_, &QLineEdit::textEdited, Context(), [this](const QString& text) {
             if (!Updating()) Call([&] { grid_->SetInplaceEditText(FromQString(text)); });
@@ -183,10 +194,13 @@ class TDBGridPeer : public TQtPeer {
     }
     QPalette::ColorRole BackgroundRole() const override { return QPalette::Base; }
     bool Focusable() const override { return true; }
-    bool TypesNatively() const override { return editor_->isVisible(); }
-    bool AcceptsNativeText() const override { return editor_->isVisible(); }
+    bool Editing() const { return editor_->isVisible() || picker_->isVisible(); }
+    bool TypesNatively() const override { return Editing(); }
+    bool AcceptsNativeText() const override { return Editing(); }
     bool PassKeyToWidget(Word key, TShiftState shift) const override {
-        if (!editor_->isVisible()) return false;
+        if (!Editing()) return false;
+        if (picker_->isVisible() && (key == VK_F4 || (key == VK_DOWN && shift.Contains(ssAlt))))
+            return true;
         if (key == VK_DELETE || key == VK_LEFT || key == VK_RIGHT) return true;
         return shift.Contains(ssCtrl) && (key == 'C' || key == 'V' || key == 'X' || key == 'Z');
     }
@@ -205,6 +219,7 @@ class TDBGridPeer : public TQtPeer {
             TUpdate update(this);
             QString text = ToQString(grid_->InplaceEditText());
             if (editor_->text() != text) editor_->setText(text);
+            if (picker_->currentText() != text) picker_->setEditText(text);
         } else if (name == "Columns" || name == "Size" || name == "FixedCols" ||
                    name == "FixedRows" || name == "DBOptions" || name == "Options" ||
                    name == "ColWidths" || name == "RowHeights" || name == "GridLineWidth") {
@@ -236,7 +251,7 @@ class TDBGridPeer : public TQtPeer {
         for (int i = 0; i < grid_->VisibleColumnCount(); ++i)
             titles_->resizeSection(i, grid_->ColWidths(i + grid_->IndicatorOffset()) + line);
         ApplyPosition();
-        if (editor_->isVisible()) PlaceEditor();
+        if (Editing()) PlaceEditor();
     }
 
     void ApplyPosition() {
@@ -248,30 +263,47 @@ class TDBGridPeer : public TQtPeer {
             table_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
         table_->verticalScrollBar()->setValue(grid_->TopRow() - grid_->TitleOffset());
         table_->horizontalScrollBar()->setValue(grid_->LeftCol() - grid_->IndicatorOffset());
-        if (editor_->isVisible()) PlaceEditor();
+        if (Editing()) PlaceEditor();
     }
 
     void PlaceEditor() {
         QModelIndex index = model_->index(grid_->Row() - grid_->TitleOffset(),
                                           grid_->Col() - grid_->IndicatorOffset());
         QRect cell = table_->visualRect(index);
-        editor_->setGeometry(cell.adjusted(0, 0, -grid_->GridLineWidth(), -grid_->GridLineWidth()));
+        QRect inner = cell.adjusted(0, 0, -grid_->GridLineWidth(), -grid_->GridLineWidth());
+        editor_->setGeometry(inner);
+        picker_->setGeometry(inner);
     }
 
     void ApplyEditor() {
         if (!grid_->EditorMode()) {
-            bool focused = editor_->hasFocus();
+            bool focused = editor_->hasFocus() || picker_->hasFocus();
             editor_->hide();
+            picker_->hide();
             if (focused) table_->setFocus(Qt::OtherFocusReason);
             return;
         }
         TUpdate update(this);
         PlaceEditor();
-        editor_->setFont(table_->font());
-        editor_->setText(ToQString(grid_->InplaceEditText()));
-        editor_->show();
-        editor_->end(false);
-        if (table_->hasFocus()) editor_->setFocus(Qt::OtherFocusReason);
+        QString text = ToQString(grid_->InplaceEditText());
+        std::vector<std::string> choices = grid_->PickListOf(grid_->SelectedColumn());
+        QWidget* shown = editor_;
+        if (choices.empty()) {
+            picker_->hide();
+            editor_->setFont(table_->font());
+            editor_->setText(text);
+            editor_->end(false);
+        } else {
+            editor_->hide();
+            picker_->clear();
+            for (const std::string& choice : choices)
+                picker_->addItem(ToQString(choice));
+            picker_->setFont(table_->font());
+            picker_->setEditText(text);
+            shown = picker_;
+        }
+        shown->show();
+        if (table_->hasFocus()) shown->setFocus(Qt::OtherFocusReason);
     }
 
     TCustomDBGrid* grid_;
@@ -281,6 +313,7 @@ class TDBGridPeer : public TQtPeer {
     TDBGridHeader* titles_;
     TDBGridHeader* indicator_;
     QLineEdit* editor_;
+    QComboBox* picker_;
 };
 
 }  // namespace

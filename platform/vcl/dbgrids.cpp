@@ -136,6 +136,7 @@ void TColumn::DescribeClass(TClassBuilder<TColumn>& b) {
         .Property("Color", &TColumn::Color, &TColumn::SetColor, &TypeInfoColor())
         .Property("FieldName", &TColumn::FieldName, &TColumn::SetFieldName)
         .ObjectProperty("Font", &TColumn::Font, &TColumn::SetFont)
+        .ObjectProperty("PickList", &TColumn::PickList, &TColumn::SetPickList)
         .Property("ReadOnly", &TColumn::ReadOnly, &TColumn::SetReadOnly)
         .ObjectProperty("Title", &TColumn::Title, &TColumn::SetTitle)
         .Property("Visible", &TColumn::Visible, &TColumn::SetVisible)
@@ -143,7 +144,9 @@ void TColumn::DescribeClass(TClassBuilder<TColumn>& b) {
 }
 
 TColumn::TColumn(TCollection* collection)
-    : title_(std::make_unique<TColumnTitle>(this)), font_(std::make_unique<TFont>()) {
+    : title_(std::make_unique<TColumnTitle>(this)),
+      font_(std::make_unique<TFont>()),
+      pickList_(std::make_unique<TStringList>()) {
     font_->OnChange = TNotifyEvent(this, &TColumn::FontChanged);
     // The column joins its collection only when whole: joining lays the grid out, which
     // reads the column.
@@ -264,6 +267,7 @@ void TColumn::Assign(const TPersistent* src) {
     visible_ = other->visible_;
     readOnly_ = other->readOnly_;
     color_ = other->color_;
+    pickList_->Assign(other->pickList_.get());
     {
         TCustomDBGrid* grid = Grid();
         std::unique_ptr<TCustomDBGrid::TLayoutGuard> guard;
@@ -725,7 +729,20 @@ std::string TCustomDBGrid::CellText(int visibleColumn, int dataRow) {
     TField* field = shown_[static_cast<size_t>(visibleColumn)]->Field();
     if (!field || dataRow < 0 || dataRow >= DataSet()->ViewRowCount()) return {};
     auto scope = link_.ReadRow(dataRow);
-    return field->DisplayText();
+    return DisplayTextOf(shown_[static_cast<size_t>(visibleColumn)]);
+}
+
+std::string TCustomDBGrid::DisplayTextOf(TColumn* column) {
+    TField* field = column ? column->Field() : nullptr;
+    return field ? field->DisplayText() : std::string();
+}
+
+std::vector<std::string> TCustomDBGrid::PickListOf(TColumn* column) {
+    std::vector<std::string> out;
+    if (!column) return out;
+    for (int i = 0; i < column->PickList()->Count(); ++i)
+        out.push_back(column->PickList()->Get(i));
+    return out;
 }
 
 bool TCustomDBGrid::RowSelected(int dataRow) const {
@@ -795,12 +812,13 @@ void TCustomDBGrid::DrawColumnCell(const TRect& rect, int dataCol, TColumn* colu
 }
 
 void TCustomDBGrid::DefaultDrawColumnCell(const TRect& rect, int, TColumn* column, TGridDrawState) {
+    // TextRect fills the cell as it draws the text.
     TCanvas* canvas = Canvas();
-    canvas->FillRect(rect);
-    TField* field = column ? column->Field() : nullptr;
-    if (!field) return;
-    std::string text = field->DisplayText();
-    if (text.empty()) return;
+    std::string text = column && column->Field() ? DisplayTextOf(column) : std::string();
+    if (text.empty()) {
+        canvas->FillRect(rect);
+        return;
+    }
     canvas->TextRect(rect, AlignedX(*canvas, rect, column->Alignment(), text),
                      rect.Top + kCellMargin, text);
 }
@@ -816,9 +834,10 @@ void TCustomDBGrid::DrawTitleCell(TColumn* column, const TRect& rect) {
     CalcTitleAttributes(column, font, brush, alignment);
     canvas->Font.Assign(&font);
     canvas->BrushColor = brush;
-    canvas->FillRect(rect);
     std::string caption = column->Title()->Caption();
-    if (!caption.empty())
+    if (caption.empty())
+        canvas->FillRect(rect);
+    else
         canvas->TextRect(rect, AlignedX(*canvas, rect, alignment, caption), rect.Top + kCellMargin,
                          caption);
 }
@@ -826,8 +845,10 @@ void TCustomDBGrid::DrawTitleCell(TColumn* column, const TRect& rect) {
 void TCustomDBGrid::DrawIndicatorCell(int dataRow, const TRect& rect) {
     TCanvas* canvas = Canvas();
     canvas->BrushColor = FixedColor();
-    canvas->FillRect(rect);
-    if (!link_.Active()) return;
+    if (!link_.Active()) {
+        canvas->FillRect(rect);
+        return;
+    }
     // The current record shows its state; another selected record a dot.
     std::string mark;
     if (dataRow == DataSet()->ViewCurrentRow()) {
@@ -838,7 +859,10 @@ void TCustomDBGrid::DrawIndicatorCell(int dataRow, const TRect& rect) {
     } else if (RowSelected(dataRow)) {
         mark = "\u25CF";
     }
-    if (mark.empty()) return;
+    if (mark.empty()) {
+        canvas->FillRect(rect);
+        return;
+    }
     canvas->Font.Assign(Font());
     canvas->TextRect(rect, AlignedX(*canvas, rect, taCenter, mark), rect.Top + kCellMargin, mark);
 }
@@ -1208,14 +1232,18 @@ void TCustomDBGrid::SetEditText(int, int, const std::string&) {
 
 void TCustomDBGrid::UpdateData() {
     if (!editorModified_ || !EditorMode()) return;
-    TField* field = SelectedField();
-    if (!field) {
+    TColumn* column = SelectedColumn();
+    if (!column || !column->Field()) {
         editorModified_ = false;
         return;
     }
     // The field may refuse the text; the editor then keeps it and stays modified.
-    field->SetText(InplaceEditText());
+    StoreEditText(column, InplaceEditText());
     editorModified_ = false;
+}
+
+void TCustomDBGrid::StoreEditText(TColumn* column, const std::string& text) {
+    column->Field()->SetText(text);
 }
 
 void TCustomDBGrid::CancelEdit() {

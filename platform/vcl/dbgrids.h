@@ -12,6 +12,7 @@
 
 #include "platform/db/data_source.h"
 #include "platform/rtl/collection.h"
+#include "platform/rtl/string_list.h"
 #include "platform/vcl/grids.h"
 
 namespace kz {
@@ -104,6 +105,9 @@ class TColumn : public TCollectionItem {
     void SetVisible(bool visible);
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
+    // Values the in-place editor offers as a drop-down list.
+    TStrings* PickList() const { return pickList_.get(); }
+    void SetPickList(TStrings* list) { pickList_->Assign(list); }
     TColor Color() const;
     void SetColor(TColor color);
     TFont* Font() const;
@@ -131,6 +135,7 @@ class TColumn : public TCollectionItem {
     bool readOnly_ = false;
     TColor color_ = clWindow;
     std::unique_ptr<TFont> font_;
+    std::unique_ptr<TStringList> pickList_;
     TColumnValues assigned_;
 };
 
@@ -262,6 +267,11 @@ class TCustomDBGrid : public TCustomGrid {
     int GridRowOf(int dataRow) const { return dataRow + TitleOffset(); }
     // The text a cell shows (the field's display text), read without moving the data set.
     std::string CellText(int visibleColumn, int dataRow);
+    // The text a column shows for the row being read (the current one outside painting).
+    virtual std::string DisplayTextOf(TColumn* column);
+    // The choices the in-place editor offers for a column (its pick list); none for a plain
+    // text editor.
+    virtual std::vector<std::string> PickListOf(TColumn* column);
 
     TBookmarkList* SelectedRows() { return &bookmarks_; }
     // Whether the row of the view is among the selected records.
@@ -341,6 +351,8 @@ class TCustomDBGrid : public TCustomGrid {
     // The text the in-place editor starts with, and whether a column can be edited.
     virtual std::string ColumnEditText(TColumn* column);
     virtual bool CanEditColumn(TColumn* column) const;
+    // Writes what the in-place editor holds into the column's field (which may refuse it).
+    virtual void StoreEditText(TColumn* column, const std::string& text);
     // The layout was rebuilt (columns bound to their fields).
     virtual void ColumnsLaidOut() {}
 

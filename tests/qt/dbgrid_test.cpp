@@ -1,6 +1,7 @@
 // The data grid on the screen: a table view whose rows are the data set's, painted by the
 // grid for the rows shown only, moved by keys, clicks and the scroll bar, with user column
 // resizes and moves going to the grid's columns.
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include "platform/db/client_data_set.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/vcl/dbgrids.h"
+#include "platform/vcl/ww_grid.h"
 #include "tests/qt/qt_test_support.h"
 
 namespace kz {
@@ -125,6 +127,62 @@ TEST_F(QtDBGrid, UserResizesAndMovesGoToTheColumns) {
     ds_->Close();
     Flush();
     EXPECT_EQ(table_->model()->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace kz
+
+namespace kz {
+namespace {
+
+TEST_F(QtFormTest, InfoPowerGridEditsThroughItsControlTypes) {
+    auto* ds = new TwwClientDataSet(form_);
+    ds->FieldDefs().Add("MC003", TFieldType::ftString, 1);
+    ds->FieldDefs().Add("FLAG", TFieldType::ftString, 1);
+    ds->CreateDataSet();
+    ds->Append();
+    ds->FieldByName("MC003")->SetAsString("1");
+    ds->FieldByName("FLAG")->SetAsString("Y");
+    ds->Post();
+    ds->ControlType().Add("MC003;CustomEdit;cboKind");
+    ds->ControlType().Add("FLAG;CheckBox;Y;N");
+    auto* combo = new TwwDBComboBox(form_);
+    combo->SetName("cboKind");
+    combo->SetMapList(true);
+    for (const char* line : {"1.主档\t1", "2.主档单身\t2", "3.其他\t3"})
+        combo->Items()->Add(line);
+    auto* source = new TwwDataSource(form_);
+    source->SetDataSet(ds);
+    auto* grid = Add<TwwDBGrid>(10, 10, 300, 120);
+    grid->SetDataSource(source);
+    form_->Show();
+    QApplication::setActiveWindow(PeerWidget(form_));
+    Flush();
+    auto* table = WidgetOf<QTableView>(grid);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), QString("1.主档"));
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(0, 0)).center());
+    QTest::keyClick(table, Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    auto* picker = table->findChild<QComboBox*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->count(), 3);
+    EXPECT_EQ(picker->currentText(), QString("1.主档"));
+    picker->setCurrentIndex(2);
+    EXPECT_EQ(grid->InplaceEditText(), "3.其他");
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(ds->FieldByName("MC003")->AsString(), "3");
+    EXPECT_FALSE(picker->isVisible());
+
+    // Each click on a check box cell turns it over.
+    QPoint box = table->visualRect(table->model()->index(0, 1)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(ds->FieldByName("FLAG")->AsString(), "N");
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(ds->FieldByName("FLAG")->AsString(), "Y");
 }
 
 }  // namespace

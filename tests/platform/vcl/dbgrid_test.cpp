@@ -11,6 +11,7 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/keys.h"
+#include "platform/vcl/ww_grid.h"
 #include "tests/platform/db/db_test_support.h"
 
 namespace kz {
@@ -418,6 +419,155 @@ TEST_F(DBGridTest, ColumnsMovedAndResizedByTheUserStay) {
     EXPECT_EQ(moves, (std::vector<int>{30}));
     // The data set's own field order is not touched.
     EXPECT_EQ(ds->Fields().List()[0]->FieldName(), "ID");
+}
+
+}  // namespace
+}  // namespace kz
+
+// ---- the InfoPower-style grid ----------------------------------------------------------------
+
+namespace kz {
+namespace {
+
+class WwGridTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form = New<TForm>(nullptr);
+        ds = new TwwClientDataSet(form);
+        ds->FieldDefs().Add("MC001", TFieldType::ftString, 10);
+        ds->FieldDefs().Add("MC003", TFieldType::ftString, 1);
+        ds->FieldDefs().Add("FLAG", TFieldType::ftString, 1);
+        ds->FieldDefs().Add("AMOUNT", TFieldType::ftFloat);
+        ds->CreateDataSet();
+        const char* rows[][3] = {{"ADMMA", "1", "Y"}, {"ADMMB", "2", "N"}, {"ADMMC", "3", "Y"}};
+        for (auto& r : rows) {
+            ds->Append();
+            ds->FieldByName("MC001")->SetAsString(r[0]);
+            ds->FieldByName("MC003")->SetAsString(r[1]);
+            ds->FieldByName("FLAG")->SetAsString(r[2]);
+            ds->Post();
+        }
+        ds->First();
+        ds->ControlType().Add("MC003;CustomEdit;cboMC003G");
+        ds->ControlType().Add("flag;CheckBox;Y;N");
+        combo = new TwwDBComboBox(form);
+        combo->SetName("cboMC003G");
+        combo->SetMapList(true);
+        for (const char* line : {"1.主档\t1", "2.主档单身\t2", "3.其他\t3"})
+            combo->Items()->Add(line);
+        source = new TwwDataSource(form);
+        source->SetDataSet(ds);
+        grid = new TwwDBGrid(form);
+        grid->SetParent(form);
+        grid->SetBounds(0, 0, 500, 200);
+        grid->SetDataSource(source);
+    }
+    void TearDown() override { TObject::Free(form); }
+    TColumn* ColumnOf(const std::string& field) {
+        for (int i = 0; i < grid->VisibleColumnCount(); ++i)
+            if (grid->VisibleColumns(i)->FieldName() == field) return grid->VisibleColumns(i);
+        return nullptr;
+    }
+    void Select(const std::string& field) { grid->SetSelectedField(ds->FieldByName(field)); }
+
+    TForm* form = nullptr;
+    TwwClientDataSet* ds = nullptr;
+    TwwDBComboBox* combo = nullptr;
+    TwwDataSource* source = nullptr;
+    TwwDBGrid* grid = nullptr;
+};
+
+TEST_F(WwGridTest, SelectedLinesAreTheColumnsAndFollowTheUser) {
+    TStringList lines;
+    lines.Add("MC003\t12\t种类");
+    lines.Add("MC001\t8\t表~名称");
+    lines.Add("NOSUCH\tx\t");
+    grid->SetSelected(&lines);
+    ASSERT_EQ(grid->VisibleColumnCount(), 3);
+    EXPECT_EQ(grid->VisibleColumns(0)->Title()->Caption(), "种类");
+    EXPECT_EQ(grid->VisibleColumns(1)->FieldName(), "MC001");
+    int charWidth = TCanvas().TextWidth("0");
+    EXPECT_EQ(grid->VisibleColumns(0)->Width(), 12 * charWidth + 4);
+    EXPECT_EQ(grid->VisibleColumns(2)->Field(), nullptr);
+    // The user's resize and move come back as lines.
+    grid->ResizeVisibleColumn(1, 20 * charWidth + 4);
+    grid->MoveVisibleColumn(1, 0);
+    ASSERT_EQ(grid->Selected()->Count(), 3);
+    EXPECT_EQ(grid->Selected()->Get(0), "MC001\t20\t表~名称");
+    EXPECT_EQ(grid->Selected()->Get(1), "MC003\t12\t种类");
+    // Emptied, the grid goes back to the data set's fields.
+    grid->Selected()->Clear();
+    EXPECT_EQ(grid->VisibleColumnCount(), 4);
+}
+
+TEST_F(WwGridTest, ControlTypesChooseTheCellEditors) {
+    TColumn* kind = ColumnOf("MC003");
+    TColumn* flag = ColumnOf("FLAG");
+    EXPECT_EQ(grid->CellEditorOf(kind), TwwCellEditor::Combo);
+    EXPECT_EQ(grid->CellEditorOf(flag), TwwCellEditor::CheckBox);
+    EXPECT_EQ(grid->CellEditorOf(ColumnOf("MC001")), TwwCellEditor::Text);
+    // The combo's display text shows; the field keeps the value.
+    EXPECT_EQ(grid->CellText(1, 1), "2.主档单身");
+    EXPECT_EQ(grid->PickListOf(kind), (std::vector<std::string>{"1.主档", "2.主档单身", "3.其他"}));
+    Select("MC003");
+    grid->TypeText("3.其他");
+    grid->SendKeyDown(VK_RETURN);
+    EXPECT_EQ(ds->FieldByName("MC003")->AsString(), "3");
+    ds->Post();
+    // A check box turns over with Space and with a click, between its two values.
+    Select("FLAG");
+    grid->SendKeyPress(' ');
+    EXPECT_EQ(ds->FieldByName("FLAG")->AsString(), "N");
+    EXPECT_FALSE(grid->EditorMode());
+    grid->ClickCell(grid->Col(), grid->Row(), {});
+    EXPECT_EQ(ds->FieldByName("FLAG")->AsString(), "Y");
+    ds->Cancel();
+    // Not on a read-only grid.
+    grid->SetReadOnly(true);
+    grid->SendKeyPress(' ');
+    EXPECT_EQ(ds->FieldByName("FLAG")->AsString(), "Y");
+    EXPECT_EQ(ds->State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(WwGridTest, ColourAndTitleEventsPaintTheirCells) {
+    std::vector<std::string> titleClicks;
+    grid->SetTitleButtons(true);
+    grid->OnTitleButtonClick = TwwTitleButtonClickEvent::Function(
+        [&](TObject*, const std::string& field) { titleClicks.push_back(field); });
+    grid->ClickTitle(0);
+    EXPECT_EQ(titleClicks, (std::vector<std::string>{"MC001"}));
+
+    const TColor odd = static_cast<TColor>(15532027), even = static_cast<TColor>(15202766);
+    grid->OnCalcCellColors = TwwCalcCellColorsEvent::Function(
+        [&](TObject*, TField*, TGridDrawState state, bool, TFont*, TColor& brush) {
+            if (!state.Contains(gdFixed)) brush = ds->RecNo() % 2 ? odd : even;
+        });
+    grid->OnCalcTitleAttributes = TwwCalcTitleAttributesEvent::Function(
+        [](TObject*, const std::string& field, TFont*, TColor& brush, TAlignment&) {
+            if (field == "MC001") brush = clRed;
+        });
+    grid->Canvas()->Clear();
+    grid->Paint();
+    std::vector<TColor> fills;
+    for (const TCanvas::Op& op : grid->Canvas()->Ops())
+        if (op.kind == TCanvas::Op::Kind::FillRect) fills.push_back(op.color);
+    EXPECT_NE(std::find(fills.begin(), fills.end(), clRed), fills.end());
+    // Each cell is filled once; the check box's own square is the window colour.
+    EXPECT_EQ(std::count(fills.begin(), fills.end(), even), 4);  // the second record's cells
+    EXPECT_EQ(std::count(fills.begin(), fills.end(), odd), 8);   // the first and third
+}
+
+TEST_F(WwGridTest, SelectAllKeepsTheRecordOrderAndThePosition) {
+    grid->SetMultiSelect(true);
+    ds->SetRecNo(2);
+    grid->SelectAll();
+    EXPECT_EQ(grid->SelectedList()->Count(), 3);
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_TRUE(grid->IsSelected());
+    grid->UnselectRecord();
+    EXPECT_EQ(grid->SelectedList()->Count(), 2);
+    grid->UnselectAll();
+    EXPECT_EQ(grid->SelectedList()->Count(), 0);
 }
 
 }  // namespace
