@@ -399,6 +399,47 @@ void TGalleryForm::BuildPages() {
         item->SubItems()->Add(std::to_string(i * 10));
     }
     Pages->SetActivePage(ListsSheet);
+
+    // A data grid over 1,000 records: alternate row colours from the colour event, a kind
+    // column shown through a map-list combo box and a check-box column.
+    DataSheet = sheet("Data grid");
+    Records = new TwwClientDataSet(this);
+    Records->SetName("Records");
+    Records->FieldDefs().Add("ID", TFieldType::ftInteger);
+    Records->FieldDefs().Add("TABLE_NAME", TFieldType::ftString, 10);
+    Records->FieldDefs().Add("KIND", TFieldType::ftString, 1);
+    Records->FieldDefs().Add("ROWS", TFieldType::ftInteger);
+    Records->FieldDefs().Add("ACTIVE", TFieldType::ftString, 1);
+    Records->CreateDataSet();
+    Records->DisableControls();
+    for (int i = 1; i <= 1000; ++i) {
+        Records->Append();
+        Records->FieldByName("ID")->SetAsInteger(i);
+        Records->FieldByName("TABLE_NAME")->SetAsString("KZT" + std::to_string(1000 + i));
+        Records->FieldByName("KIND")->SetAsString(std::to_string(1 + i % 3));
+        Records->FieldByName("ROWS")->SetAsInteger(i * 37 % 9973);
+        Records->FieldByName("ACTIVE")->SetAsString(i % 4 ? "Y" : "N");
+        Records->Post();
+    }
+    Records->First();
+    Records->EnableControls();
+    Records->ControlType().Add("KIND;CustomEdit;KindCombo");
+    Records->ControlType().Add("ACTIVE;CheckBox;Y;N");
+    KindCombo = new TwwDBComboBox(this);
+    KindCombo->SetName("KindCombo");
+    KindCombo->SetMapList(true);
+    for (const char* line : {"1.主档\t1", "2.主档单身\t2", "3.其他\t3"})
+        KindCombo->Items()->Add(line);
+    RecordSource = new TwwDataSource(this);
+    RecordSource->SetDataSet(Records);
+    DataGrid = Place<TwwDBGrid>(DataSheet, 8, 8, 370, 300);
+    DataGrid->SetName("DataGrid");
+    DataGrid->SetTitleButtons(true);
+    DataGrid->SetDataSource(RecordSource);
+    DataGrid->OnCalcCellColors = TwwCalcCellColorsEvent::Function(
+        [this](TObject*, TField*, TGridDrawState, bool highlight, TFont*, TColor& brush) {
+            if (!highlight) brush = Records->RecNo() % 2 ? kOddRowColor : kEvenRowColor;
+        });
 }
 
 }  // namespace kz

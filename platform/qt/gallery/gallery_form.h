@@ -7,10 +7,15 @@
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/grids.h"
 #include "platform/vcl/listview.h"
+#include "platform/vcl/ww_grid.h"
 #include "platform/vcl/mask.h"
 #include "platform/vcl/stdctrls.h"
 
 namespace kz {
+
+// The data grid's row colours (RGB 251, 255, 236 and 206, 249, 231).
+constexpr TColor kOddRowColor = static_cast<TColor>(15532027);
+constexpr TColor kEvenRowColor = static_cast<TColor>(15202766);
 
 class TGalleryForm : public TForm {
     KZ_CLASS(TGalleryForm, TForm)
@@ -55,6 +60,11 @@ class TGalleryForm : public TForm {
     TStringGrid* Grid;
     TTabSheet* ViewSheet;
     TListView* ListView;
+    TTabSheet* DataSheet;
+    TwwClientDataSet* Records;
+    TwwDataSource* RecordSource;
+    TwwDBComboBox* KindCombo;
+    TwwDBGrid* DataGrid;
 
     // What the gallery's handlers saw, for the self-check.
     int NameChanges = 0;
