@@ -262,8 +262,7 @@ class TExcelRange : public IDispatch {
         if (Is(member, "Item")) {
             if (kind_ == Kind::AllCells) {
                 if (args.size() < 2) throw EOleError("Cells.Item needs a row and a column");
-                return Variant(std::make_shared<TExcelRange>(
-                    ref_, Kind::Cell, Index(args[0], false), Index(args[1], true)));
+                return Variant(CellAt(Index(args[0], false), Index(args[1], true)));
             }
             if (kind_ == Kind::Columns) {
                 if (args.empty()) throw EOleError("Columns.Item needs a column");
@@ -308,6 +307,18 @@ class TExcelRange : public IDispatch {
         Unsupported(member);
     }
 
+    // A cell of this sheet. An export asks for one cell object per value and drops it at
+    // once: the object no caller holds any more is reused instead of allocating another.
+    std::shared_ptr<TExcelRange> CellAt(uint32_t row, uint32_t col) {
+        if (spare_ && spare_.use_count() == 1) {
+            spare_->first_ = row;
+            spare_->second_ = col;
+            return spare_;
+        }
+        spare_ = std::make_shared<TExcelRange>(ref_, Kind::Cell, row, col);
+        return spare_;
+    }
+
   private:
     void RequireCell(std::string_view member) const {
         if (kind_ != Kind::Cell) {
@@ -318,7 +329,7 @@ class TExcelRange : public IDispatch {
     Variant GetValue() const {
         const TExcelCell* cell = ref_.sheet->Find(first_, second_);
         if (!cell) return {};
-        switch (cell->kind) {
+        switch (cell->Kind()) {
             case TExcelCellKind::Number:
                 return Variant(cell->number);
             case TExcelCellKind::Text:
@@ -394,11 +405,21 @@ class TExcelRange : public IDispatch {
     TSheetRef ref_;
     Kind kind_;
     uint32_t first_, second_;  // a cell: row and column; columns: the first and the last
+    std::shared_ptr<TExcelRange> spare_;
 };
 
 class TExcelWorksheet : public TAutoObject {
   public:
     TExcelWorksheet(TSheetRef ref, int index);
+
+    // Cells is asked for once a value: answered before the general member lookup.
+    Variant Invoke(std::string_view member, DispatchKind kind,
+                   std::vector<Variant>& args) override {
+        if (args.empty() && kind != DispatchKind::PropertyPut && Is(member, "Cells")) {
+            return Variant(std::shared_ptr<IDispatch>(cells_));
+        }
+        return TAutoObject::Invoke(member, kind, args);
+    }
 
   private:
     TSheetRef ref_;
@@ -496,8 +517,7 @@ TExcelWorksheet::TExcelWorksheet(TSheetRef ref, int index)
         });
     RegisterProperty("Cells", [this](std::vector<Variant>& args) {
         if (args.size() >= 2) {
-            return Variant(std::make_shared<TExcelRange>(
-                ref_, TExcelRange::Kind::Cell, Index(args[0], false), Index(args[1], true)));
+            return Variant(cells_->CellAt(Index(args[0], false), Index(args[1], true)));
         }
         return Variant(std::shared_ptr<IDispatch>(cells_));
     });

@@ -86,25 +86,26 @@ bool IsPlainAscii(std::string_view s) {
 
 std::string_view ExcelCellText(std::string_view utf8, std::string& buffer) {
     if (utf8.size() <= MaxCellTextUnits && IsPlainAscii(utf8)) return utf8;
-    buffer.clear();
+    // First check without copying: well-formed text within the limit is taken as it is.
     size_t units = 0;
-    bool changed = false;
-    size_t i = 0;
-    while (i < utf8.size()) {
+    bool clean = true;
+    for (size_t i = 0; i < utf8.size() && clean;) {
         size_t start = i;
         char32_t cp = NextCodePoint(utf8, i);
+        units += cp >= 0x10000 ? 2 : 1;
+        clean = units <= MaxCellTextUnits &&
+                (cp != Replacement || utf8.substr(start, i - start) == "\xEF\xBF\xBD");
+    }
+    if (clean) return utf8;
+    buffer.clear();
+    units = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = NextCodePoint(utf8, i);
         size_t width = cp >= 0x10000 ? 2 : 1;
-        if (units + width > MaxCellTextUnits) {
-            changed = true;
-            break;
-        }
+        if (units + width > MaxCellTextUnits) break;
         units += width;
-        if (cp == Replacement && !(i - start == 3 && utf8.substr(start, 3) == "\xEF\xBF\xBD")) {
-            changed = true;
-        }
         AppendUtf8(buffer, cp);
     }
-    if (!changed) return utf8;
     return buffer;
 }
 

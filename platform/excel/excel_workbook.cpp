@@ -64,14 +64,14 @@ TExcelCell* TExcelSheetData::FindCell(uint32_t row, uint32_t col) {
     auto first = std::lower_bound(cells_.begin(), cells_.end(), row,
                                   [](const TExcelCell& c, uint32_t r) { return c.row < r; });
     for (auto it = first; it != cells_.end() && it->row == row; ++it)
-        if (it->col == col) return &*it;
+        if (it->Col() == col) return &*it;
     return nullptr;
 }
 
 void TExcelSheetData::BuildIndex() {
     index_.reserve(cells_.size() * 2);
     for (uint32_t i = 0; i < cells_.size(); ++i)
-        index_.emplace(Key(cells_[i].row, cells_[i].col), i);
+        index_.emplace(Key(cells_[i].row, cells_[i].Col()), i);
     indexed_ = true;
 }
 
@@ -79,7 +79,7 @@ TExcelCell& TExcelSheetData::At(uint32_t row, uint32_t col) {
     if (!cells_.empty() && !indexed_ && cells_.back().row == row) {
         // The common case: the row being written. Look back over it only.
         for (size_t i = cells_.size(); i-- > 0 && cells_[i].row == row;)
-            if (cells_[i].col == col) return cells_[i];
+            if (cells_[i].Col() == col) return cells_[i];
     } else if (TExcelCell* found = FindCell(row, col)) {
         return *found;
     }
@@ -90,7 +90,7 @@ TExcelCell& TExcelSheetData::At(uint32_t row, uint32_t col) {
     if (cells_.size() >= UINT32_MAX) throw EOleError("Too many cells in a sheet");
     TExcelCell& cell = cells_.emplace_back();
     cell.row = row;
-    cell.col = static_cast<uint16_t>(col);
+    cell.SetCol(col);
     if (indexed_) index_.emplace(Key(row, col), static_cast<uint32_t>(cells_.size() - 1));
     return cell;
 }
@@ -98,12 +98,12 @@ TExcelCell& TExcelSheetData::At(uint32_t row, uint32_t col) {
 void TExcelSheetData::SetNumber(TExcelCell& cell, double value) {
     if (std::isnan(value)) return SetText(cell, "NaN");
     if (std::isinf(value)) return SetText(cell, value > 0 ? "INF" : "-INF");
-    cell.kind = TExcelCellKind::Number;
+    cell.SetKind(TExcelCellKind::Number);
     cell.number = value;
 }
 
 void TExcelSheetData::SetBoolean(TExcelCell& cell, bool value) {
-    cell.kind = TExcelCellKind::Boolean;
+    cell.SetKind(TExcelCellKind::Boolean);
     cell.number = value ? 1 : 0;
 }
 
@@ -112,21 +112,20 @@ void TExcelSheetData::SetText(TExcelCell& cell, std::string_view utf8) {
     std::string_view text = ExcelCellText(utf8, buffer);
     // The writer takes zero-terminated texts: a text ends at its first NUL character.
     text = text.substr(0, text.find('\0'));
-    cell.kind = TExcelCellKind::Text;
+    cell.SetKind(TExcelCellKind::Text);
     cell.textOffset = texts_.size();
-    cell.textLength = static_cast<uint32_t>(text.size());
     texts_.append(text);
     texts_.push_back('\0');
 }
 
 void TExcelSheetData::SetBlank(TExcelCell& cell) {
-    cell.kind = TExcelCellKind::Blank;
+    cell.SetKind(TExcelCellKind::Blank);
     cell.number = 0;
 }
 
 std::string_view TExcelSheetData::Text(const TExcelCell& cell) const {
-    if (cell.kind != TExcelCellKind::Text) return {};
-    return std::string_view(texts_).substr(cell.textOffset, cell.textLength);
+    if (cell.Kind() != TExcelCellKind::Text) return {};
+    return std::string_view(texts_.data() + cell.textOffset);
 }
 
 double TExcelSheetData::ColumnWidth(uint32_t col) const {
@@ -216,18 +215,18 @@ void TExcelWorkbookData::Save(const std::string& target) {
                       "Column width");
             for (const TExcelCell& cell : sheet->Cells()) {
                 lxw_format* fmt = format(cell.format);
-                switch (cell.kind) {
+                switch (cell.Kind()) {
                     case TExcelCellKind::Number:
-                        worksheet_write_number(ws, cell.row, cell.col, cell.number, fmt);
+                        worksheet_write_number(ws, cell.row, cell.Col(), cell.number, fmt);
                         break;
                     case TExcelCellKind::Text:
-                        worksheet_write_string(ws, cell.row, cell.col, sheet->CText(cell), fmt);
+                        worksheet_write_string(ws, cell.row, cell.Col(), sheet->CText(cell), fmt);
                         break;
                     case TExcelCellKind::Boolean:
-                        worksheet_write_boolean(ws, cell.row, cell.col, cell.number != 0, fmt);
+                        worksheet_write_boolean(ws, cell.row, cell.Col(), cell.number != 0, fmt);
                         break;
                     case TExcelCellKind::Blank:
-                        worksheet_write_blank(ws, cell.row, cell.col, fmt);
+                        worksheet_write_blank(ws, cell.row, cell.Col(), fmt);
                         break;
                 }
             }

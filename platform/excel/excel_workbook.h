@@ -48,19 +48,26 @@ class TExcelFormats {
 
 enum class TExcelCellKind : uint8_t { Blank, Number, Text, Boolean };
 
-// 24 bytes a cell; texts live in the sheet's text store, zero-terminated for the writer.
+// 16 bytes a cell: the column (14 bits) shares a word with the kind; texts live in the
+// sheet's text store, zero-terminated for the writer.
 struct TExcelCell {
     uint32_t row = 0;  // from 0
-    uint16_t col = 0;  // from 0
+    uint16_t colKind = 0;
     uint16_t format = 0;
-    TExcelCellKind kind = TExcelCellKind::Blank;
-    uint32_t textLength = 0;
     union {
         double number;
         uint64_t textOffset;
     };
     TExcelCell() : number(0) {}
+
+    uint32_t Col() const { return colKind & 0x3FFF; }
+    void SetCol(uint32_t col) { colKind = static_cast<uint16_t>((colKind & 0xC000) | col); }
+    TExcelCellKind Kind() const { return static_cast<TExcelCellKind>(colKind >> 14); }
+    void SetKind(TExcelCellKind kind) {
+        colKind = static_cast<uint16_t>((colKind & 0x3FFF) | static_cast<unsigned>(kind) << 14);
+    }
 };
+static_assert(sizeof(TExcelCell) == 16);
 
 // One sheet's cells in the order they were first written. While no cell is created above the
 // last row written ("in order"), a cell is found by looking back over the current row or by a

@@ -13,7 +13,9 @@ namespace kz {
 
 namespace {
 
-constexpr size_t BlockBits = 20;
+constexpr size_t BlockBits = 18;  // a block holds the longest text (65,537 bytes) several times
+constexpr uint32_t ChunkBits = 14;
+constexpr uint32_t ChunkSize = uint32_t{1} << ChunkBits;
 constexpr size_t BlockSize = size_t{1} << BlockBits;
 constexpr size_t MaxBlocks = size_t{1} << (32 - BlockBits);
 constexpr size_t MaxRecordData = 8224;  // BIFF8 record body limit
@@ -64,7 +66,7 @@ TXlsStringTable::TXlsStringTable() : slots_(1024, 0) {}
 TXlsStringTable::~TXlsStringTable() = default;
 
 const uint8_t* TXlsStringTable::Stored(uint32_t index) const {
-    uint32_t at = offsets_[index];
+    uint32_t at = offsets_[index >> ChunkBits][index & (ChunkSize - 1)];
     return blocks_[at >> BlockBits].get() + (at & (BlockSize - 1));
 }
 
@@ -135,20 +137,14 @@ uint32_t TXlsStringTable::Add(std::u16string_view text) {
     if (found != UINT32_MAX) return found;
     uint32_t offset = 0;
     std::memcpy(Allocate(size, offset), p, size);
-    auto index = static_cast<uint32_t>(offsets_.size());
-    offsets_.push_back(offset);
+    uint32_t index = count_;
+    if ((index & (ChunkSize - 1)) == 0) offsets_.push_back(std::make_unique<uint32_t[]>(ChunkSize));
+    offsets_.back()[index & (ChunkSize - 1)] = offset;
+    ++count_;
     slots_[slot] = index + 1;
-    if (offsets_.size() * 2 > slots_.size()) Grow();
+    // Linear probing stays short up to three quarters full.
+    if (uint64_t{count_} * 4 > uint64_t{slots_.size()} * 3) Grow();
     return index;
-}
-
-std::u16string TXlsStringTable::Text(uint32_t index) const {
-    const uint8_t* s = Stored(index);
-    size_t chars = s[0] | (s[1] << 8);
-    std::u16string r(chars, u'\0');
-    for (size_t i = 0; i < chars; ++i)
-        r[i] = (s[2] & 1) ? static_cast<char16_t>(s[3 + 2 * i] | (s[4 + 2 * i] << 8)) : s[3 + i];
-    return r;
 }
 
 void TXlsStringTable::Write(TCompoundFileWriter& out) const {

@@ -12,9 +12,9 @@ namespace kz {
 class TCompoundFileWriter;
 
 // Texts are kept in the form the file stores them (a 16-bit length, an option byte, then one
-// byte per character when every character is below U+0100, else two), packed into 1 MB blocks
+// byte per character when every character is below U+0100, else two), packed into 256 KB blocks
 // that never move, and found again through an open-addressing table of indices. Memory is the
-// distinct texts' stored size plus about 16 bytes each.
+// distinct texts' stored size plus 10 to 15 bytes each; nothing large is ever reallocated.
 class TXlsStringTable {
   public:
     TXlsStringTable();
@@ -24,10 +24,8 @@ class TXlsStringTable {
 
     // The index of the text (at most 32,767 units); added when new. Counts one reference.
     uint32_t Add(std::u16string_view text);
-    uint32_t Count() const { return static_cast<uint32_t>(offsets_.size()); }
+    uint32_t Count() const { return count_; }
     uint64_t References() const { return references_; }
-    // The stored text of an index, for checks.
-    std::u16string Text(uint32_t index) const;
 
     // Writes the SST record with its CONTINUE records, then EXTSST.
     void Write(TCompoundFileWriter& out) const;
@@ -41,8 +39,10 @@ class TXlsStringTable {
 
     std::vector<std::unique_ptr<uint8_t[]>> blocks_;
     size_t blockUsed_ = 0;
-    std::vector<uint32_t> offsets_;  // block number << 20 | position
-    std::vector<uint32_t> slots_;    // index + 1; 0 is free
+    // Where each text is stored (block number << 18 | position), in chunks of 16,384.
+    std::vector<std::unique_ptr<uint32_t[]>> offsets_;
+    uint32_t count_ = 0;
+    std::vector<uint32_t> slots_;  // index + 1; 0 is free
     std::vector<uint8_t> scratch_;
     uint64_t references_ = 0;
 };

@@ -404,7 +404,7 @@ TEST(ExcelWorkbookData, EqualFormatsAreStoredOnce) {
     sheet.At(5, 5);
     EXPECT_TRUE(sheet.InRowOrder() == false);
     EXPECT_EQ(sheet.Find(99999, 1)->number, 99999);
-    EXPECT_EQ(sheet.Find(5, 5)->kind, TExcelCellKind::Blank);
+    EXPECT_EQ(sheet.Find(5, 5)->Kind(), TExcelCellKind::Blank);
     EXPECT_EQ(sheet.Find(5, 6), nullptr);
 }
 
