@@ -88,6 +88,21 @@ uint32_t Index(const Variant& v, bool column) {
     return static_cast<uint32_t>(n - 1);
 }
 
+// A number format or font name as the file can hold it: repaired UTF-8 without control
+// characters (an XML attribute cannot carry them), at most 255 bytes.
+std::string AttributeText(const Variant& v, std::string_view member) {
+    std::string buffer;
+    std::string given = v.AsString();
+    std::string_view repaired = ExcelCellText(given, buffer);
+    std::string clean;
+    for (char c : repaired)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;
+    if (clean.size() > 255) {
+        throw EOleError("'" + std::string(member) + "' holds at most 255 characters");
+    }
+    return clean;
+}
+
 bool TruthOf(const Variant& v) {
     if (v.IsString()) {
         std::string s = v.AsString();
@@ -115,7 +130,7 @@ class TExcelFont : public IDispatch {
         if (Is(member, "Name")) {
             if (!put)
                 return Variant(f.fontName ? formats.Text(f.fontName) : std::string("Calibri"));
-            std::string name = PutValue(member, args).AsString();
+            std::string name = AttributeText(PutValue(member, args), member);
             return Change([&](TExcelFormat& g) { g.fontName = formats.InternText(name); });
         }
         if (Is(member, "Size")) {
@@ -391,10 +406,9 @@ class TExcelRange : public IDispatch {
     }
 
     void SetNumberFormat(const Variant& v) {
-        std::string text = v.AsString();
+        std::string text = AttributeText(v, "NumberFormat");
         // "General", also as the Chinese program names it, is the absence of a format.
         if (SameText(text, "General") || text == "G/通用格式") text.clear();
-        if (text.size() > 255) throw EOleError("A number format holds at most 255 characters");
         TExcelFormats& formats = ref_.book->Formats();
         TExcelCell& cell = ref_.sheet->At(first_, second_);
         TExcelFormat f = formats.At(cell.format);

@@ -382,6 +382,28 @@ TEST(ExcelApplication, LongTextsAreCutAtTheCellLimit) {
     EXPECT_EQ(book.cells.at({3, 1}).value, "bad \xEF\xBF\xBD byte");
 }
 
+TEST(ExcelApplication, HostileFormatTextsStillGiveAReadableFile) {
+    if (!ReadersAvailable()) GTEST_SKIP() << "/usr/bin/python3 lacks openpyxl";
+    TempFolder dir;
+    Session s;
+    Variant cell = Cell(s.sheet, 1, 1);
+    Put(cell, "NumberFormat", Variant(std::string("0.0\x01\"<&>\xFF")));
+    Put(Get(cell, "Font"), "Name",
+        Variant(std::string("Ari\x02"
+                            "al\xC3")));
+    Put(cell, "Value",
+        Variant(std::string("a\x01"
+                            "b")));
+    EXPECT_THROW(Put(cell, "NumberFormat", Variant(std::string(300, '0'))), EOleError);
+    Call(s.book, "SaveAs", {Variant(dir.Path() + "/hostile.xlsx")});
+    test::ReadWorkbook book = ReadBack(dir.Path() + "/hostile.xlsx");
+    ASSERT_TRUE(book.ok) << book.output.substr(0, 2000);
+    std::vector<std::string> f = Fields(book.cells.at({1, 1}).style);
+    ASSERT_EQ(f.size(), 8u);
+    EXPECT_EQ(f[0], "0.0\"<&>\xEF\xBF\xBD");
+    EXPECT_EQ(f[1], "Arial\xEF\xBF\xBD");
+}
+
 TEST(ExcelWorkbookData, EqualFormatsAreStoredOnce) {
     TExcelWorkbookData book(1);
     TExcelSheetData& sheet = *book.Sheets()[0];

@@ -32,9 +32,10 @@ struct Expected {
     std::map<std::pair<int, int>, std::pair<std::string, std::string>> cells;  // type, value
     std::map<std::pair<int, int>, double> numbers;
 
-    void Text(TQRXLSFilter& w, int r, int c, const std::string& s, std::string shown = "\x01") {
+    // shown: what the reader must find when it differs from what was written.
+    void Text(TQRXLSFilter& w, int r, int c, const std::string& s, const char* shown = nullptr) {
         w.WriteText(r, c, s);
-        cells[{r, c}] = {"text", shown == "\x01" ? s : shown};
+        cells[{r, c}] = {"text", shown ? std::string(shown) : s};
         numbers.erase({r, c});
     }
     void Number(TQRXLSFilter& w, int r, int c, double v) {
@@ -103,7 +104,7 @@ TEST(XlsFilter, EveryCellReadsBackWithItsTypeAndValue) {
     // Gaps stay empty: nothing at (5, 0..3), a lone cell further on.
     e.Number(w, 5, 4, 7);
     e.Text(w, 200, 255, "last column");
-    e.Text(w, 6, 0, "NaN?", "NaN?");
+    e.Text(w, 6, 0, "NaN?");
     w.WriteNumber(6, 1, std::numeric_limits<double>::quiet_NaN());
     e.cells[{6, 1}] = {"text", "NaN"};
     w.WriteNumber(6, 2, std::numeric_limits<double>::infinity());
