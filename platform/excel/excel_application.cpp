@@ -452,8 +452,8 @@ struct TApplicationState {
 
 class TExcelWorkbook : public TAutoObject {
   public:
-    TExcelWorkbook(std::shared_ptr<TApplicationState> app, int sheets, int number)
-        : app_(std::move(app)),
+    TExcelWorkbook(const std::shared_ptr<TApplicationState>& app, int sheets, int number)
+        : app_(app),
           data_(std::make_shared<TExcelWorkbookData>(sheets)),
           name_("Book" + std::to_string(number)) {
         for (size_t i = 0; i < data_->Sheets().size(); ++i) {
@@ -489,8 +489,9 @@ class TExcelWorkbook : public TAutoObject {
             return Variant(fullName_.empty() ? name_ : fullName_.substr(fullName_.rfind('/') + 1));
         });
         RegisterMethod("Close", [this](std::vector<Variant>&) {
-            auto& list = app_->workbooks;
-            std::erase_if(list, [this](const auto& w) { return w.get() == this; });
+            if (auto app = app_.lock()) {
+                std::erase_if(app->workbooks, [this](const auto& w) { return w.get() == this; });
+            }
             return Variant();
         });
     }
@@ -510,7 +511,8 @@ class TExcelWorkbook : public TAutoObject {
     }
 
   private:
-    std::shared_ptr<TApplicationState> app_;
+    // The application lists its workbooks: a workbook must not keep the application alive.
+    std::weak_ptr<TApplicationState> app_;
     std::shared_ptr<TExcelWorkbookData> data_;
     std::vector<std::shared_ptr<TExcelWorksheet>> sheets_;
     std::string name_;
