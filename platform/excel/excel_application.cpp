@@ -281,7 +281,7 @@ class TExcelRange : public IDispatch {
             }
             if (kind_ == Kind::Columns) {
                 if (args.empty()) throw EOleError("Columns.Item needs a column");
-                uint32_t col = first_ + Index(args[0], false);
+                uint32_t col = first_ + Index(args[0], true);
                 if (col > second_)
                     throw EOleError("Column " + VarToStr(args[0]) + " is outside the range");
                 return Variant(std::make_shared<TExcelRange>(ref_, Kind::Columns, col, col));

@@ -252,6 +252,15 @@ TEST(ExcelApplication, PropertiesReadBackWhatWasPut) {
     Put(cell, "Value", Variant::Null());
     EXPECT_TRUE(Get(cell, "Value").IsEmpty());
 
+    // Column widths through a run of columns, one of its items, and a cell of the column.
+    Put(Get(s.sheet, "Columns", {Variant("B:D")}), "ColumnWidth", Variant(12));
+    Put(Get(Get(s.sheet, "Columns", {Variant("B:D")}), "Item", {Variant(2)}), "ColumnWidth",
+        Variant(20));
+    EXPECT_EQ(Get(Cell(s.sheet, 1, 2), "ColumnWidth").AsDouble(), 12);
+    EXPECT_EQ(Get(Cell(s.sheet, 9, 3), "ColumnWidth").AsDouble(), 20);
+    EXPECT_EQ(Get(Cell(s.sheet, 1, 4), "ColumnWidth").AsDouble(), 12);
+    EXPECT_EQ(Get(Cell(s.sheet, 1, 5), "ColumnWidth").AsDouble(), 8.43);
+
     Put(s.app, "Visible", Variant(-1));
     EXPECT_TRUE(Get(s.app, "Visible").AsBoolean());
     Put(s.app, "DisplayAlerts", Variant(false));
