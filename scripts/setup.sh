@@ -10,6 +10,7 @@ packages=(
   libasio-dev libmsgpack-cxx-dev libxlsxwriter-dev
   libopencc-dev opencc libcli11-dev libpng-dev libsodium-dev libssl-dev
   qt6-base-dev xvfb xauth fonts-noto-cjk
+  python3-openpyxl python3-xlrd
 )
 
 missing=()
