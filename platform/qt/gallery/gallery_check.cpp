@@ -6,11 +6,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QWindow>
 #include <iostream>
 #include <map>
 
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_convert.h"
 
 namespace kz {
 
@@ -86,6 +89,9 @@ void CheckBounds(TChecks& checks, TGalleryForm* form) {
         form->Pages,       form->FruitList,     form->TaskList,    form->SizeGroup,
         form->ColourCombo, form->OpenButton};
     for (TControl* c : sampled) {
+        // Controls on a page not shown have no widget yet.
+        if (c->Parent() == form->ListsSheet && form->Pages->ActivePage() != form->ListsSheet)
+            continue;
         QWidget* w = PeerWidget(c);
         QRect model(c->Left(), c->Top(), c->Width(), c->Height());
         checks.Expect(
@@ -128,6 +134,33 @@ void CheckInput(TChecks& checks, TGalleryForm* form) {
                   "the masked edit skips its literals", form->PhoneEdit->EditText());
 }
 
+// The data grid page: a table view over the 1,000 records, moved by the keyboard, its rows
+// in the colours the grid's colour event gives them.
+void CheckDataGrid(TChecks& checks, TGalleryForm* form) {
+    auto* table = qobject_cast<QTableView*>(PeerWidget(form->DataGrid));
+    checks.Expect(table != nullptr, "the data grid is a table view");
+    if (!table) return;
+    checks.Expect(table->model()->rowCount() == 1000, "the view has a row per record",
+                  std::to_string(table->model()->rowCount()));
+    checks.Expect(table->model()->index(1, 2).data().toString() == QString("3.其他"),
+                  "the kind column shows the combo box's text",
+                  table->model()->index(1, 2).data().toString().toStdString());
+    form->DataGrid->SetFocus();
+    Type(table, Qt::Key_End, {}, Qt::ControlModifier);
+    checks.Expect(form->Records->RecNo() == 1000, "Ctrl+End goes to the last record",
+                  std::to_string(form->Records->RecNo()));
+    Type(table, Qt::Key_Home, {}, Qt::ControlModifier);
+    checks.Expect(form->Records->RecNo() == 1 && table->verticalScrollBar()->value() == 0,
+                  "Ctrl+Home comes back to the top");
+    Type(table, Qt::Key_Down, {});
+    Settle(100);
+    QImage image = table->viewport()->grab().toImage();
+    QRect first = table->visualRect(table->model()->index(0, 1));
+    QColor row1 = image.pixel(first.right() - 3, first.top() + 3);
+    checks.Expect(row1 == ToQColor(kOddRowColor), "the first row has the odd records' colour",
+                  row1.name().toStdString());
+}
+
 void CheckPicture(TChecks& checks, const QImage& image) {
     std::map<QRgb, int> colours;
     for (int y = 0; y < image.height(); ++y)
@@ -156,6 +189,7 @@ int RunGalleryCheck(TGalleryForm* form, const std::string& screenshot, bool chec
     if (check) {
         CheckBounds(checks, form);
         CheckInput(checks, form);
+        if (form->Pages->ActivePage() == form->DataSheet) CheckDataGrid(checks, form);
         Settle(100);
     }
     // What the screen shows of the window (the window's own rendering where there is no

@@ -7,9 +7,9 @@
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/grids.h"
 #include "platform/vcl/listview.h"
-#include "platform/vcl/ww_grid.h"
 #include "platform/vcl/mask.h"
 #include "platform/vcl/stdctrls.h"
+#include "platform/vcl/ww_grid.h"
 
 namespace kz {
 

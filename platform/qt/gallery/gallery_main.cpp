@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     int page = 0;
     app.add_option("--screenshot", screenshot, "Save a PNG of the window and exit");
     app.add_flag("--check", check, "Check rendering, placement and input, then exit");
-    app.add_option("--page", page, "The page shown first (0: lists, 1: grid, 2: list view, 3: data grid)");
+    app.add_option("--page", page,
+                   "The page shown first (0: lists, 1: grid, 2: list view, 3: data grid)");
     CLI11_PARSE(app, argc, argv);
 
     Application()->Title = "kzgallery";
