@@ -12,10 +12,12 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/heap_counter.h"
+#include "platform/db/client_data_set.h"
 #include "platform/excel/excel_application.h"
 #include "platform/excel/xls_filter.h"
 #include "platform/rtl/automation.h"
@@ -128,6 +130,78 @@ void BM_XlsxAutomation(benchmark::State& state) {
 }
 BENCHMARK(BM_XlsxAutomation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The export of a data set as the program makes it: every record's fields in turn, texts as
+// texts and numbers as numbers, through the sheet's Cells.Item(row, col).Value.
+void ExportDataSet(TClientDataSet& ds, const std::string& path) {
+    Variant app = CreateOleObject("Excel.Application");
+    std::vector<Variant> none;
+    Variant books = DispatchInvoke(app, "Workbooks", DispatchKind::PropertyGet, none);
+    Variant book = DispatchInvoke(books, "Add", DispatchKind::Method, none);
+    Variant sheet = DispatchInvoke(book, "ActiveSheet", DispatchKind::PropertyGet, none);
+    std::vector<Variant> at(2);
+    std::vector<Variant> value(1);
+    int row = 1;
+    ds.DisableControls();
+    for (ds.First(); !ds.Eof(); ds.Next(), ++row) {
+        int col = 1;
+        for (TField* f : ds.Fields().List()) {
+            Variant cells = DispatchInvoke(sheet, "Cells", DispatchKind::PropertyGet, none);
+            at[0] = Variant(row);
+            at[1] = Variant(col++);
+            Variant cell = DispatchInvoke(cells, "Item", DispatchKind::PropertyGet, at);
+            value[0] = f->DataType() == TFieldType::ftString ? Variant(f->AsString())
+                                                             : Variant(f->AsFloat());
+            DispatchInvoke(cell, "Value", DispatchKind::PropertyPut, value);
+        }
+    }
+    ds.EnableControls();
+    std::vector<Variant> name{Variant(path)};
+    DispatchInvoke(book, "SaveAs", DispatchKind::Method, name);
+    DispatchInvoke(app, "Quit", DispatchKind::Method, none);
+}
+
+// Heap at its peak while 1,000,000 records of a client data set go to a workbook, beside the
+// heap the data set itself holds.
+void BM_XlsxMemoryMillionRows(benchmark::State& state) {
+    constexpr int kRows = 1000000;
+    RegisterExcelApplication();
+    const std::vector<Row> rows = MakeRows(kRows, true);
+    std::unique_ptr<TClientDataSet> ds;
+    heap::Peak([&] {
+        ds = std::make_unique<TClientDataSet>(nullptr);
+        ds->FieldDefs().Add("CODE", TFieldType::ftString, 10);
+        ds->FieldDefs().Add("NAME", TFieldType::ftString, 20);
+        ds->FieldDefs().Add("CITY", TFieldType::ftString, 10);
+        ds->FieldDefs().Add("QTY", TFieldType::ftFloat);
+        ds->FieldDefs().Add("PRICE", TFieldType::ftFloat);
+        ds->FieldDefs().Add("AMOUNT", TFieldType::ftFloat);
+        ds->CreateDataSet();
+        ds->LogChanges = false;
+        std::vector<TField*> f = ds->Fields().List();
+        for (const Row& r : rows) {
+            ds->Append();
+            f[0]->SetAsString(r.code);
+            f[1]->SetAsString(r.name);
+            f[2]->SetAsString(r.city);
+            f[3]->SetAsFloat(r.qty);
+            f[4]->SetAsFloat(r.price);
+            f[5]->SetAsFloat(r.amount);
+            ds->Post();
+        }
+    });
+    int64_t own = heap::current;
+    std::string path = TempPath("bench_million.xlsx");
+    int64_t peak = 0;
+    for (auto _ : state)
+        peak = heap::Peak([&] { ExportDataSet(*ds, path); });
+    state.counters["data_set_MB"] = static_cast<double>(own) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_ratio"] = static_cast<double>(peak) / static_cast<double>(own);
+    DeleteFile(path);
+    TObject::Free(ds.release());
+}
+BENCHMARK(BM_XlsxMemoryMillionRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void WriteXls(const std::vector<Row>& rows, const std::string& path) {
     TQRXLSFilter w;
     w.OpenStream(path);
@@ -221,6 +295,8 @@ int main(int argc, char** argv) {
             std::printf(".xls writer: %.0f cells/s  (goal >= 1,000,000)\n", value);
         if (key.find("peak_ratio") != std::string::npos)
             std::printf("%-60s = %.2fx the data  (goal < 2x)\n", key.c_str(), value);
+        if (key.find("data_set") != std::string::npos)
+            std::printf("%-60s = %.1f MB\n", key.c_str(), value);
     }
     benchmark::Shutdown();
     return 0;

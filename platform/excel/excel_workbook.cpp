@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/excel/atomic_file.h"
@@ -61,10 +62,16 @@ TExcelCell* TExcelSheetData::FindCell(uint32_t row, uint32_t col) {
     }
     if (cells_.empty() || row > cells_.back().row) return nullptr;
     // In order: the rows ascend, and a row's cells are together.
-    auto first = std::lower_bound(cells_.begin(), cells_.end(), row,
-                                  [](const TExcelCell& c, uint32_t r) { return c.row < r; });
-    for (auto it = first; it != cells_.end() && it->row == row; ++it)
-        if (it->Col() == col) return &*it;
+    size_t lo = 0, hi = cells_.size();
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (cells_[mid].row < row)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (size_t i = lo; i < cells_.size() && cells_[i].row == row; ++i)
+        if (cells_[i].Col() == col) return &cells_[i];
     return nullptr;
 }
 
@@ -113,9 +120,22 @@ void TExcelSheetData::SetText(TExcelCell& cell, std::string_view utf8) {
     // The writer takes zero-terminated texts: a text ends at its first NUL character.
     text = text.substr(0, text.find('\0'));
     cell.SetKind(TExcelCellKind::Text);
-    cell.textOffset = texts_.size();
-    texts_.append(text);
-    texts_.push_back('\0');
+    cell.textOffset = texts_.Add(text);
+}
+
+uint64_t TExcelTextStore::Add(std::string_view text) {
+    size_t need = text.size() + 1;
+    if (blocks_.empty() || used_ + need > capacity_) {
+        capacity_ = std::max(kBlock, need);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\0';
+    uint64_t place = uint64_t{blocks_.size() - 1} << 32 | used_;
+    used_ += need;
+    return place;
 }
 
 void TExcelSheetData::SetBlank(TExcelCell& cell) {
@@ -125,7 +145,7 @@ void TExcelSheetData::SetBlank(TExcelCell& cell) {
 
 std::string_view TExcelSheetData::Text(const TExcelCell& cell) const {
     if (cell.Kind() != TExcelCellKind::Text) return {};
-    return std::string_view(texts_.data() + cell.textOffset);
+    return std::string_view(texts_.Get(cell.textOffset));
 }
 
 double TExcelSheetData::ColumnWidth(uint32_t col) const {
@@ -213,7 +233,9 @@ void TExcelWorkbookData::Save(const std::string& target) {
                 Check(worksheet_set_column(ws, static_cast<lxw_col_t>(col),
                                            static_cast<lxw_col_t>(col), width, nullptr),
                       "Column width");
-            for (const TExcelCell& cell : sheet->Cells()) {
+            const TExcelCellStore& cells = sheet->Cells();
+            for (size_t i = 0; i < cells.size(); ++i) {
+                const TExcelCell& cell = cells[i];
                 lxw_format* fmt = format(cell.format);
                 switch (cell.Kind()) {
                     case TExcelCellKind::Number:

@@ -69,6 +69,43 @@ struct TExcelCell {
 };
 static_assert(sizeof(TExcelCell) == 16);
 
+// Cells kept in blocks of a fixed size: growing never copies what is held, so a sheet never
+// needs room for its cells twice over, as a vector's growth would.
+class TExcelCellStore {
+  public:
+    static constexpr size_t kBlock = size_t{1} << 15;
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    TExcelCell& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    const TExcelCell& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    TExcelCell& back() { return (*this)[size_ - 1]; }
+    const TExcelCell& back() const { return (*this)[size_ - 1]; }
+    TExcelCell& emplace_back() {
+        if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<TExcelCell[]>(kBlock));
+        return (*this)[size_++];
+    }
+
+  private:
+    std::vector<std::unique_ptr<TExcelCell[]>> blocks_;
+    size_t size_ = 0;
+};
+
+// Zero-terminated texts kept in blocks, for the same reason; a text's place holds its block
+// (high 32 bits) and its offset in the block.
+class TExcelTextStore {
+  public:
+    static constexpr size_t kBlock = size_t{1} << 20;
+    uint64_t Add(std::string_view text);
+    const char* Get(uint64_t place) const {
+        return blocks_[static_cast<size_t>(place >> 32)].get() + (place & 0xFFFFFFFFu);
+    }
+
+  private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t used_ = 0;
+    size_t capacity_ = 0;
+};
+
 // One sheet's cells in the order they were first written. While no cell is created above the
 // last row written ("in order"), a cell is found by looking back over the current row or by a
 // binary search of the rows; the first cell created above that row builds a hash index.
@@ -92,10 +129,10 @@ class TExcelSheetData {
     void SetText(TExcelCell& cell, std::string_view utf8);
     void SetBlank(TExcelCell& cell);
     std::string_view Text(const TExcelCell& cell) const;
-    const char* CText(const TExcelCell& cell) const { return texts_.data() + cell.textOffset; }
+    const char* CText(const TExcelCell& cell) const { return texts_.Get(cell.textOffset); }
 
     bool InRowOrder() const { return inOrder_; }
-    const std::vector<TExcelCell>& Cells() const { return cells_; }
+    const TExcelCellStore& Cells() const { return cells_; }
 
     void SetColumnWidth(uint32_t col, double width) { widths_[col] = width; }
     double ColumnWidth(uint32_t col) const;
@@ -114,8 +151,8 @@ class TExcelSheetData {
     void BuildIndex();
 
     std::string name_;
-    std::vector<TExcelCell> cells_;
-    std::string texts_;
+    TExcelCellStore cells_;
+    TExcelTextStore texts_;
     bool inOrder_ = true;
     bool indexed_ = false;
     std::unordered_map<uint64_t, uint32_t> index_;
