@@ -123,6 +123,7 @@ void TBufferedFile::Raise(const char* what, int code) const {
 }
 
 void TBufferedFile::Write(const void* data, size_t size) {
+    if (size == 0) return;  // an empty record body may come with no buffer at all
     auto p = static_cast<const uint8_t*>(data);
     if (size >= buffer_.size()) {
         Flush();
