@@ -969,7 +969,8 @@ void TCustomDBGrid::DeleteCurrent() {
 // ---- keys and mouse ----
 
 void TCustomDBGrid::KeyDown(Word& key, TShiftState shift) {
-    TCustomControl::KeyDown(key, shift);
+    // The key events only: the grid moves the data set, not the plain grid's cells.
+    TCustomControl::KeyDown(key, shift);  // NOLINT(bugprone-parent-virtual-call)
     if (key == 0 || !link_.Active()) return;
     TDataSet* ds = DataSet();
     bool ctrl = shift.Contains(ssCtrl);

@@ -244,7 +244,7 @@ TwwDBCustomComboBox* TwwDBGrid::ComboOf(TColumn* column) const {
 bool TwwDBGrid::CheckValuesOf(TColumn* column, std::string& checked, std::string& unchecked) const {
     auto type = ControlTypeOf(column);
     if (!type || !SameText(type->Kind, "CheckBox")) return false;
-    checked = type->Params.size() > 0 ? type->Params[0] : "True";
+    checked = !type->Params.empty() ? type->Params[0] : "True";
     unchecked = type->Params.size() > 1 ? type->Params[1] : "False";
     return true;
 }
@@ -268,6 +268,7 @@ std::vector<std::string> TwwDBGrid::PickListOf(TColumn* column) {
     TwwDBCustomComboBox* combo = ComboOf(column);
     if (!combo) return TCustomDBGrid::PickListOf(column);
     std::vector<std::string> out;
+    out.reserve(static_cast<size_t>(combo->Items()->Count()));
     for (int i = 0; i < combo->Items()->Count(); ++i)
         out.push_back(combo->ItemText(i));
     return out;
@@ -309,7 +310,8 @@ void TwwDBGrid::ToggleCheckBox() {
 
 void TwwDBGrid::KeyPress(char& key) {
     if (key == ' ' && CellEditorOf(SelectedColumn()) == TwwCellEditor::CheckBox) {
-        TWinControl::KeyPress(key);  // the key events only
+        // The key events only: the grid's own handling would type the space into an editor.
+        TWinControl::KeyPress(key);  // NOLINT(bugprone-parent-virtual-call)
         if (key == 0) return;
         ToggleCheckBox();
         key = 0;
