@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/heap_counter.h"
+#include "bench/ratio_reporter.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/packet_codec.h"
 
@@ -283,25 +284,11 @@ void BM_Append10kAndDelta(benchmark::State& state) {
 }
 BENCHMARK(BM_Append10kAndDelta)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-            for (const auto& [name, counter] : r.counters)
-                counters[r.benchmark_name() + "." + name] = counter.value;
-        }
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> counters;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    kz::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     auto ratio = [&](const char* slow, const char* fast, const char* goal) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/heap_counter.h"
+#include "bench/ratio_reporter.h"
 #include "platform/db/client_data_set.h"
 #include "platform/excel/excel_application.h"
 #include "platform/excel/xls_filter.h"
@@ -250,25 +251,11 @@ void BM_XlsMemoryRepeatedTexts(benchmark::State& state) {
 BENCHMARK(BM_XlsMemoryDistinctTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_XlsMemoryRepeatedTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-            for (const auto& [name, counter] : r.counters)
-                counters[r.benchmark_name() + "." + name] = counter.value;
-        }
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> counters;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    kz::bench::RatioReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Rates as the table prints them (cells per CPU second), and by the wall clock.
     auto rate = [&](const std::string& prefix) {

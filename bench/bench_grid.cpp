@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "platform/db/client_data_set.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_peer.h"
@@ -160,21 +161,11 @@ void BM_BareTableViewScrollStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BareTableViewScrollStep)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    kz::bench::RatioReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     if (t.count("BM_DBGridScrollStep") && t.count("BM_BareTableViewScrollStep") &&

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "framework/data/gb_big5.h"
 #include "framework/data/libstrs.h"
 #include "platform/rtl/codepage.h"
@@ -216,21 +217,11 @@ BENCHMARK(BM_ReplaceAllCollapseBlanks)->Unit(benchmark::kMillisecond);
 
 // Collects the CPU time of each benchmark (steadier than wall time on a busy machine), so
 // that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    kz::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     auto ratio = [&](const char* slow, const char* fast) {

@@ -278,13 +278,17 @@ void TDataSet::CalculateFields() {
     if (!HasCalcFields() || !Active()) return;
     std::fill(calcValues_.begin(), calcValues_.end(), Variant::Null());
     if (InternalPosition() < 0 && state_ == TDataSetState::dsBrowse) return;
+    RunCalcFields(calcValues_);
+}
+
+void TDataSet::RunCalcFields(std::vector<Variant>& values) {
     TDataSetState saved = state_;
     state_ = TDataSetState::dsCalcFields;
     try {
         for (TField* f : fields_.List()) {
             if (f->FieldKind != TFieldKind::fkLookup || !f->LookupDataSet) continue;
             Variant keys = FieldValues(f->KeyFields);
-            calcValues_[static_cast<size_t>(f->calcIndex_)] =
+            values[static_cast<size_t>(f->calcIndex_)] =
                 f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
         }
         OnCalcFields(this);

@@ -213,6 +213,8 @@ class TDataSet : public TComponent {
     void RemoveDataSource(TDataSource* source);
     void RemoveField(TField* field);
     bool HasCalcFields() const { return calcCount_ > 0; }
+    // Works out the lookup fields into values and runs OnCalcFields, in the calc-fields state.
+    void RunCalcFields(std::vector<Variant>& values);
 
     TDataSetState state_ = TDataSetState::dsInactive;
     TFieldDefs fieldDefs_;

@@ -242,19 +242,10 @@ void TDataSet::BeginReadRow(int row) {
     // The row's calculated fields are worked out by the same handlers as the cursor's; their
     // reads come from the row and their writes go to the row's values. A handler that fails
     // leaves the rest of the row's calculated values empty rather than stop a view painting.
-    TDataSetState saved = state_;
-    state_ = TDataSetState::dsCalcFields;
     try {
-        for (TField* f : fields_.List()) {
-            if (f->FieldKind != TFieldKind::fkLookup || !f->LookupDataSet) continue;
-            Variant keys = FieldValues(f->KeyFields);
-            readCalcValues_[static_cast<size_t>(f->calcIndex_)] =
-                f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
-        }
-        OnCalcFields(this);
+        RunCalcFields(readCalcValues_);
     } catch (const Exception&) {
     }
-    state_ = saved;
 }
 
 void TDataSet::EndReadRow() {
