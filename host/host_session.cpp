@@ -3,6 +3,7 @@
 
 #include "framework/data/keystone_ini.h"
 #include "framework/data/libstrs.h"
+#include "framework/data/module_controller.h"
 #include "platform/midas/socket_connection.h"
 #include "platform/rtl/automation.h"
 #include "platform/rtl/exceptions.h"
@@ -14,7 +15,10 @@ void THostSession::ConnectionDeleter::operator()(TSocketConnection* c) const {
     TObject::Free(c);
 }
 
-THostSession::THostSession() = default;
+THostSession::THostSession() {
+    // Program forms made in this process are hosted by it.
+    SetWorkCenterProcess(true);
+}
 
 THostSession::~THostSession() {
     Shutdown();

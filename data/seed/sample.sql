@@ -10,7 +10,8 @@
 
 INSERT INTO KZCOMPANY (COMPANY_ID, COMPANY_NAME, COMPANY_DB) VALUES
     ('KZN', 'KZN演示股份有限公司', 'KZNDEMO'),
-    ('DEMO2', '第二演示有限公司', 'DEMO2');
+    ('DEMO2', '第二演示有限公司', 'DEMO2'),
+    ('PRTest65', '程序测试公司', 'PRTest65');
 
 -- DS may do everything, TESTER works with record-level rights, GUEST may only browse and
 -- query, OLDUSER is disabled, KZ is the developer's account.
@@ -66,6 +67,9 @@ INSERT INTO KZSYSVAL (COMPANY, NAME, VALUE) VALUES
     ('KZN', 'SYS150', 'Y'),
     ('KZN', 'SYS151', '1000'),
     ('KZN', 'SYS174', '1'),
+    ('PRTest65', 'KZN002', '程序测试'),
+    ('PRTest65', 'SYS001', '1'),
+    ('PRTest65', 'SYS002', '/'),
     ('DEMO2', 'KZN002', '第二演示公司'),
     ('DEMO2', 'SYS001', '5'),
     ('DEMO2', 'SYS002', '/'),
@@ -861,19 +865,31 @@ INSERT INTO KZUSERDEF (COMPANY, USER_ID, PROGRAMME, SECTION, CONTENT) VALUES
 -- TAB), the body switch and the body condition separated by ETX. These control characters are
 -- written into the literals as they are.
 INSERT INTO KZCONDITION (NCONDITION, CREATOR, PROGRAMME, CREATE_DATE, VCONDITION, ActivePage) VALUES
-    ('财务类系统', 'DS', 'CNTQ08', '20240312', '500系统编号' || '
-存在于' || '
-ACT,FAS' || '
+    ('财务类系统', 'DS', 'CNTQ08', '20240312', '500系统编号
+' || '
+存在于
+' || '
+ACT,FAS
+' || '
 AND', 0),
-    ('系统编号A至C', 'DS', 'CNTQ08', '20240315', '500系统编号' || '
-大于或等于' || '
-A' || '
-AND系统编号' || '
-小于或等于' || '
-CZZ' || '
+    ('系统编号A至C', 'DS', 'CNTQ08', '20240315', '500系统编号
+' || '
+大于或等于
+' || '
+A
+' || '
+AND系统编号
+' || '
+小于或等于
+' || '
+CZZ
+' || '
 AND', 0),
     ('名称含管理', 'DS', 'CNTQ08', '20240320', '1000(ADMMA.MA002 like ''%管理%'')系统编号          	MA0011	0', 1),
-    ('订单与采购', 'TESTER', 'CNTQ08', '20240402', '200系统编号' || '
-存在于' || '
-COP,PUR' || '
+    ('订单与采购', 'TESTER', 'CNTQ08', '20240402', '200系统编号
+' || '
+存在于
+' || '
+COP,PUR
+' || '
 AND', 0);
