@@ -465,10 +465,13 @@ void TdmRadical::BuildKeyCondition(TDataSet* dataSet, const std::string& fields,
             prefix = target.substr(0, dot);
             target.erase(0, dot + 1);
         }
-        const std::string column = prefix.empty() ? target : prefix + "." + target;
+        std::string column = prefix;
+        if (!column.empty()) column += '.';
+        column += target;
         const std::string value =
             UnquotedType(field->DataType()) ? field->AsString() : QuotedStr(field->AsString());
-        condition += (condition.empty() ? "" : " and ") + column + "=" + value;
+        if (!condition.empty()) condition += " and ";
+        condition.append(column).append("=").append(value);
     }
 }
 
