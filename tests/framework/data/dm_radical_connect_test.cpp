@@ -53,9 +53,10 @@ class DmRadicalConnect : public DmRadicalFixture,
         else
             WriteServer("localhost", std::to_string(port_));
     }
-    void WriteServer(const std::string& host, const std::string& port) {
+    void WriteServer(const std::string& host, const std::string& port,
+                     const std::string& more = {}) {
         WriteInstallFile("KeystoneC.ini", "[Server Information]\nComputerName=" + host +
-                                              "\nServerPort=" + port + "\n");
+                                              "\nServerPort=" + port + "\n" + more);
     }
     // A fresh module, as each program form creates its own.
     void NewModule() {
@@ -157,16 +158,18 @@ TEST_P(DmRadicalConnect, UnreachableServersRaiseClearErrors) {
         const char* name;
         std::string host;
         std::string port;
+        std::string more;
     };
     const Row rows[] = {
         {"nothing listening", "localhost", std::to_string(closed)},
         {"no host", "", "211"},
         {"port out of range", "localhost", "70000"},
         {"unknown host", "no-such-host.invalid", "211"},
+        {"TLS to a server without it", "localhost", std::to_string(port_), "UseTLS=1\n"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        WriteServer(r.host, r.port);
+        WriteServer(r.host, r.port, r.more);
         NewModule();
         try {
             dm_->ConnectServer();

@@ -7,6 +7,7 @@
 
 #include "framework/data/dm_radical.h"
 #include "platform/db/numeric_fields.h"
+#include "platform/midas/socket_connection.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/properties.h"
@@ -696,6 +697,61 @@ TEST_F(DmRadicalRecords, LookupParametersGoToTheDatabaseCodePage) {
     dm_->BarCodeFieldSetText(f, "體", VarArrayOf({"號"}), "", "INVMX");
     EXPECT_EQ(lookup->Requests, std::vector<std::string>{"INVMX/63/号"});
     EXPECT_EQ(f->AsString(), "I001");
+}
+
+// ---- the sign-on sequence -------------------------------------------------------------------
+
+// A server object that logs each call with its arguments.
+class TLoggingServer : public TAutoObject {
+  public:
+    explicit TLoggingServer(std::vector<std::string>& log, std::string name) {
+        for (const char* member : {"UseTicket", "Connect", "SvrData"}) {
+            RegisterMethod(member, [&log, name, member](std::vector<Variant>& a) {
+                std::string line = name + "." + member;
+                for (const Variant& v : a) {
+                    if (!v.IsArray()) {
+                        line += " " + VarToStr(v);
+                        continue;
+                    }
+                    line += " [";
+                    for (const Variant& e : v.Array()->Elements())
+                        line += (e.Type() == VarType::OleStr ? "" : "?") + VarToStr(e) + ";";
+                    line += "]";
+                }
+                log.push_back(line);
+                return std::string(member) == "SvrData" ? Variant("MAX_RECORD=500\r\nUSER_GROUP=G1")
+                                                        : Variant(int32_t{0});
+            });
+        }
+    }
+};
+
+TEST_F(DmRadicalRecords, SignOnSequenceAndLogonItems) {
+    std::vector<std::string> log;
+    RegisterOleClass("Test.Main", [&log] { return std::make_shared<TLoggingServer>(log, "main"); });
+    RegisterOleClass("Test.Lookup",
+                     [&log] { return std::make_shared<TLoggingServer>(log, "lookup"); });
+    WriteInstallFile("KeystoneC.ini",
+                     "[Server Information]\nComputerName=127.0.0.1\nServerPort=4211\nUseTLS=1\n"
+                     "TLSCAFile=/etc/kzn/ca.pem\n");
+    dm_->MIDAS->ServerName = "Test.Main";
+    dm_->scLookUpData->ServerName = "Test.Lookup";
+    dm_->cdsSaveCondition->ProviderName.clear();
+    manager_->Ticket = "T-1";
+    brokers_->ProgramFlagY = false;
+    EXPECT_TRUE(dm_->ConnectServer());
+    UnregisterOleClass("Test.Main");
+    UnregisterOleClass("Test.Lookup");
+    EXPECT_EQ(log, (std::vector<std::string>{"main.UseTicket T-1",
+                                             "main.Connect [CNTQ08;DS;KZN;KZNDEMO;True;False;]",
+                                             "main.SvrData", "lookup.UseTicket T-1"}));
+    EXPECT_EQ(brokers_->ServerValues->Values("USER_GROUP"), "G1");
+    for (TSocketConnection* c : {dm_->MIDAS, dm_->scLookUpData}) {
+        EXPECT_EQ(c->Address, "127.0.0.1");
+        EXPECT_EQ(c->Port, 4211);
+        EXPECT_TRUE(c->UseTls);
+        EXPECT_EQ(c->TlsCaFile, "/etc/kzn/ca.pem");
+    }
 }
 
 }  // namespace
