@@ -467,6 +467,38 @@ TEST_F(DmRadicalRecords, ApplySettlesCountersThenLogsAndRaisesItsFailure) {
     EXPECT_NE(log.find("[2024/05/15 10:20:30:045]"), std::string::npos) << log;
 }
 
+TEST_F(DmRadicalRecords, NestedRecordsAreSettledForEveryMasterRecord) {
+    auto* master = new TClientDataSet(dm_.get());
+    master->FieldDefs().Add("MA001", ftString, 10);
+    master->FieldDefs().Add("FLAG", ftString, 4);
+    TFieldDef& lines = master->FieldDefs().Add("LINES", ftDataSet);
+    lines.ChildDefs().Add("MB002", ftInteger);
+    lines.ChildDefs().Add("FLAG", ftString, 4);
+    master->CreateDataSet();
+    auto* detail = new TClientDataSet(dm_.get());
+    detail->SetDataSetField(As<TDataSetField>(master->FieldByName("LINES")));
+    for (const char* key : {"A", "B"}) {
+        master->Append();
+        master->FieldByName("MA001")->SetAsString(key);
+        master->FieldByName("FLAG")->SetAsString("-1");
+        master->Post();
+        for (int n : {1, 2}) {
+            detail->Append();
+            detail->FieldByName("MB002")->SetAsInteger(n);
+            detail->FieldByName("FLAG")->SetAsString(n == 1 ? "-3" : "4");
+            detail->Post();
+        }
+    }
+    EXPECT_ANY_THROW(dm_->ApplyDataSet(master));
+    std::vector<std::string> flags;
+    for (master->First(); !master->Eof(); master->Next()) {
+        flags.push_back(Value(master, "FLAG"));
+        for (detail->First(); !detail->Eof(); detail->Next())
+            flags.push_back(Value(detail, "FLAG"));
+    }
+    EXPECT_EQ(flags, (std::vector<std::string>{"1", "3", "4", "1", "3", "4"}));
+}
+
 TEST_F(DmRadicalRecords, NullFieldsAreFilledWithoutValidation) {
     TClientDataSet* cds = MakeDataSet({{"S", ftString},
                                        {"I", ftInteger},
