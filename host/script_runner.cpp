@@ -13,6 +13,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
+#include "platform/vcl/stdctrls_lists.h"
 
 namespace kz {
 
@@ -105,6 +106,15 @@ void InputText(TWinControl* control, const std::string& text) {
         edit->TypeText(text);
     } else if (auto* grid = dynamic_cast<TCustomDBGrid*>(control)) {
         grid->TypeText(text);
+    } else if (auto* combo = dynamic_cast<TCustomComboBox*>(control);
+               combo && (combo->Style() == csDropDown || combo->Style() == csSimple)) {
+        // As a typed key does: refused with a beep once the box is full.
+        std::string typed = combo->GetText();
+        if (combo->MaxLength() > 0 && Length(typed) >= combo->MaxLength()) {
+            Beep();
+            return;
+        }
+        combo->TextEdited(typed + text);
     } else {
         throw EScriptError("'" + text + "' cannot be typed into " + control->Name() +
                            ": it takes no text input");

@@ -226,6 +226,16 @@ const RunCase kRuns[] = {
      "edtName.Text = Ann 李, M6\n"
      "frmTst.ActiveControl = edtName\n"
      "frmTst.ActiveControl = grdItems\n"},
+    {"TextIntoAComboBox",
+     // Typed text and keys share the box's limit of three characters.
+     "focus cboCity\n"
+     "type 台北市x\n"
+     "show cboCity.Text\n"
+     "key Backspace\n"
+     "type 1\n"
+     "show cboCity.Text\n",
+     "cboCity.Text = 台北市\n"
+     "cboCity.Text = 台北1\n"},
     {"KeyChords",
      // F9 reaches the form's key preview, Ctrl+F2 the menu, Tab and Shift+Tab move the focus.
      "key F9\n"

@@ -11,6 +11,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
+#include "platform/vcl/stdctrls_lists.h"
 
 namespace kz {
 
@@ -130,6 +131,12 @@ void AddScriptControls(TForm* form) {
             key = 0;
         }
     });
+
+    // A city typed or chosen; the box holds three characters at most.
+    auto* city = Place<TComboBox>(form, "cboCity", 330);
+    city->SetMaxLength(3);
+    city->Items()->Add("台北市");
+    city->Items()->Add("高雄市");
 
     AddItems(form, answer);
 }

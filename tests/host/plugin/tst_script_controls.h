@@ -5,7 +5,8 @@ namespace kz {
 
 class TForm;
 
-// Puts an edit, buttons, a menu, a grid on an in-memory data set and a modal question on form.
+// Puts an edit, a combo box, buttons, a menu, a grid on an in-memory data set and a modal
+// question on form.
 void AddScriptControls(TForm* form);
 
 }  // namespace kz
