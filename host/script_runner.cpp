@@ -383,24 +383,34 @@ void TScriptRunner::Show(TCustomForm* form, const std::string& path) {
 void TScriptRunner::Dump(TCustomForm* form, const std::string& name) {
     TObject* target = ResolveScriptName(form, name);
     if (auto* grid = dynamic_cast<TCustomDBGrid*>(target)) {
-        std::vector<std::string> cells;
-        for (int c = 0; c < grid->VisibleColumnCount(); ++c)
-            cells.push_back(grid->VisibleColumns(c)->Title()->Caption());
-        Print(Joined(cells));
-        TDataSet* ds = grid->DataSet();
-        int rows = ds && ds->Active() ? ds->ViewRowCount() : 0;
-        for (int r = 0; r < rows; ++r) {
-            cells.clear();
-            for (int c = 0; c < grid->VisibleColumnCount(); ++c)
-                cells.push_back(grid->CellText(c, r));
-            Print(Joined(cells));
-        }
+        DumpGrid(grid);
         return;
     }
     auto* ds = dynamic_cast<TDataSet*>(target);
     if (auto* source = dynamic_cast<TDataSource*>(target)) ds = source->DataSet();
     if (!ds) throw EScriptError(name + " is neither a data set nor a grid");
     if (!ds->Active()) throw EScriptError(name + " is not open");
+    DumpDataSet(ds);
+}
+
+void TScriptRunner::DumpGrid(TCustomDBGrid* grid) {
+    const int columns = grid->VisibleColumnCount();
+    std::vector<std::string> cells;
+    cells.reserve(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        cells.push_back(grid->VisibleColumns(c)->Title()->Caption());
+    Print(Joined(cells));
+    TDataSet* ds = grid->DataSet();
+    int rows = ds && ds->Active() ? ds->ViewRowCount() : 0;
+    for (int r = 0; r < rows; ++r) {
+        cells.clear();
+        for (int c = 0; c < columns; ++c)
+            cells.push_back(grid->CellText(c, r));
+        Print(Joined(cells));
+    }
+}
+
+void TScriptRunner::DumpDataSet(TDataSet* ds) {
     std::vector<TField*> fields;
     std::vector<std::string> cells;
     for (TField* f : ds->Fields())

@@ -15,7 +15,9 @@
 namespace kz {
 
 class TComponent;
+class TCustomDBGrid;
 class TCustomForm;
+class TDataSet;
 class TFormWatch;
 
 // Installed as the dialog service while it runs: every dialog prints one line
@@ -59,6 +61,8 @@ class TScriptRunner : public TScriptedDialogs {
     void Click(TCustomForm* form, const std::string& name);
     void Show(TCustomForm* form, const std::string& path);
     void Dump(TCustomForm* form, const std::string& name);
+    void DumpGrid(TCustomDBGrid* grid);
+    void DumpDataSet(TDataSet* ds);
     void WaitIdle();
 
     std::istream& script_;
