@@ -81,6 +81,23 @@ std::optional<Word> KeyOfName(const std::string& name) {
 
 }  // namespace
 
+std::string QuotedScriptText(std::string_view text) {
+    constexpr size_t kShown = 60;
+    size_t length = text.size();
+    if (length > kShown) {
+        length = kShown;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::string out = "'";
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
+    if (length < text.size()) out += "...";
+    return out + "'";
+}
+
 const char* VerbName(TScriptVerb verb) {
     for (const TVerbInfo& v : kVerbs)
         if (v.Verb == verb) return v.Name;
@@ -129,7 +146,7 @@ std::optional<TScriptCommand> ParseScriptLine(std::string_view line) {
     const TVerbInfo* info = nullptr;
     for (const TVerbInfo& v : kVerbs)
         if (SameText(v.Name, word)) info = &v;
-    if (!info) throw EScriptError("unknown command '" + std::string(word) + "'");
+    if (!info) throw EScriptError("unknown command " + QuotedScriptText(word));
 
     TScriptCommand command;
     command.Verb = info->Verb;
@@ -154,14 +171,14 @@ std::optional<TScriptCommand> ParseScriptLine(std::string_view line) {
         case TScriptVerb::Focus:
         case TScriptVerb::Click:
         case TScriptVerb::Dump:
-            if (!IsNamePath(arg)) throw EScriptError("'" + arg + "' is not a name");
+            if (!IsNamePath(arg)) throw EScriptError(QuotedScriptText(arg) + " is not a name");
             break;
         case TScriptVerb::Show:
             if (arg.find('.') == std::string::npos || !IsNamePath(arg))
-                throw EScriptError("show needs NAME.PROPERTY, not '" + arg + "'");
+                throw EScriptError("show needs NAME.PROPERTY, not " + QuotedScriptText(arg));
             break;
         case TScriptVerb::Key:
-            if (!ParseKeyChord(arg)) throw EScriptError("unknown key '" + arg + "'");
+            if (!ParseKeyChord(arg)) throw EScriptError("unknown key " + QuotedScriptText(arg));
             break;
         default:
             break;

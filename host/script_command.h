@@ -39,6 +39,10 @@ struct TKeyChord {
 // (names without regard to case); nothing when the text names no key.
 std::optional<TKeyChord> ParseKeyChord(std::string_view text);
 
+// Script text quoted for a message: control characters as "?", cut after 60 bytes (at a
+// character's start) with "...".
+std::string QuotedScriptText(std::string_view text);
+
 // The name of a verb as scripts write it.
 const char* VerbName(TScriptVerb verb);
 

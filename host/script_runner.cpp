@@ -479,8 +479,8 @@ TModalResult TScriptRunner::ShowMessageDialog(const TMessageDialog& dialog) {
         answers_.pop_front();
         std::optional<TMsgDlgBtn> button = ButtonOfAnswer(answer.Text);
         if (!button)
-            Fail(answer.Line,
-                 "'" + answer.Text + "' names no button of the dialog \"" + dialog.Caption + "\"");
+            Fail(answer.Line, QuotedScriptText(answer.Text) + " names no button of the dialog \"" +
+                                  dialog.Caption + "\"");
         else if (!dialog.Buttons.Contains(*button))
             Fail(answer.Line,
                  "the dialog \"" + dialog.Caption + "\" has no " + ButtonName(*button) + " button");
@@ -499,8 +499,8 @@ bool TScriptRunner::ExecuteFileDialog(TFileDialogRequest& request) {
         if (SameText(answer.Text, "cancel")) {
             CancelFile();
         } else if (ButtonOfAnswer(answer.Text)) {
-            Fail(answer.Line,
-                 "the " + request.Caption() + " dialog asks for a file, not '" + answer.Text + "'");
+            Fail(answer.Line, "the " + request.Caption() + " dialog asks for a file, not " +
+                                  QuotedScriptText(answer.Text));
             CancelFile();
         } else {
             AnswerFile(answer.Text);

@@ -55,6 +55,11 @@ const LineCase kLines[] = {
     {"ShowWithoutProperty", "show edtName", std::nullopt, "",
      "show needs NAME.PROPERTY, not 'edtName'"},
     {"BadChord", "key Ctrl+Hyper+X", std::nullopt, "", "unknown key 'Ctrl+Hyper+X'"},
+    {"ControlBytesQuoted", "\x01\x1b[2J\x7f", std::nullopt, "", "unknown command '??[2J?'"},
+    // Cut at 60 bytes, which falls inside the "Ö": the whole character goes.
+    {"LongWordCut", "focus a1234567890123456789012345678901234567890123456789012345678Öb",
+     std::nullopt, "",
+     "'a1234567890123456789012345678901234567890123456789012345678...' is not a name"},
 };
 
 TEST(ScriptCommandTest, LinesReadAsCommands) {
@@ -385,6 +390,10 @@ const ErrorCase kErrors[] = {
      "script:1: 'out.txt' names no button of the dialog \"Confirm\"\n"},
     {"ButtonForAFileDialog", "answer yes\nclick btnSave\n", "dialog save Save As | cancel\n",
      "script:1: the Save As dialog asks for a file, not 'yes'\n"},
+    {"TypeNotUtf8", "focus edtName\ntype ab\xff\n", "",
+     "script:2: the text to type is not UTF-8\n"},
+    {"TypeControlCharacter", "type a\x01b\nshow edtName.Text\n", "",
+     "script:1: the text to type holds a control character\n"},
     {"NotADataSet", "dump edtName\n", "", "script:1: edtName is neither a data set nor a grid\n"},
     {"ErrorInsideAModalForm", "click btnAsk\nfocus edtNone\nshow lblAnswer.Caption\n",
      "dialog form Question | TForm\n", "script:2: the form has no component named 'edtNone'\n"},
