@@ -44,6 +44,8 @@ namespace {
 
 // A program that keeps posting messages to itself must not hold a "wait" for ever.
 constexpr int kMaxWaitMessages = 100000;
+// Replies wait for dialogs; far more than any window asks in a row is a script's mistake.
+constexpr size_t kMaxQueuedAnswers = 1000;
 
 struct TWatchDeleter {
     void operator()(TFormWatch* w) const { TObject::Free(w); }
@@ -263,6 +265,9 @@ void TScriptRunner::Execute(const TScriptCommand& command, TFormWatch* watch) {
     const int line = line_;
     try {
         if (command.Verb == TScriptVerb::Answer) {
+            if (answers_.size() >= kMaxQueuedAnswers)
+                throw EScriptError("more than " + std::to_string(kMaxQueuedAnswers) +
+                                   " replies wait for dialogs");
             answers_.push_back({command.Argument, line});
             return;
         }

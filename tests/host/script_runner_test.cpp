@@ -432,11 +432,19 @@ TEST_F(ScriptRunTest, CommandsAfterTheWindowIsGone) {
     EXPECT_EQ(run.err, "script:2: no window to key on: the program's window is closed\n");
 }
 
-TEST_F(ScriptRunTest, OverlongLineIsRefused) {
+TEST_F(ScriptRunTest, ScriptsAreBounded) {
     HostRun run = Run("type " + std::string(kMaxScriptLine + 10, 'x') + "\nkey F9\n");
     EXPECT_EQ(run.status, kHostScriptFailed);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "script:1: the line is longer than 65536 bytes\n");
+
+    std::string replies;
+    for (int i = 0; i < 1001; ++i)
+        replies += "answer yes\n";
+    run = Run(replies + "click btnGreet\n");
+    EXPECT_EQ(run.status, kHostScriptFailed);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "script:1001: more than 1000 replies wait for dialogs\n");
 }
 
 }  // namespace
