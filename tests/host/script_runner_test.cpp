@@ -291,7 +291,7 @@ const RunCase kRuns[] = {
      // The grid in its column order with its own titles; the data set's visible fields.
      "dump grdItems\n"
      "dump cdsItems\n"
-     "dump dsItems\n",
+     "dump grdItems.DataSource\n",
      "Name\tCode\tQuantity\nBolt\tA01\t12\n螺丝\tA02\t7\nNut\tB01\t30\n"
      "Code\tName\tQty\nA01\tBolt\t12\nA02\t螺丝\t7\nB01\tNut\t30\n"
      "Code\tName\tQty\nA01\tBolt\t12\nA02\t螺丝\t7\nB01\tNut\t30\n"},
@@ -374,6 +374,8 @@ const ErrorCase kErrors[] = {
     {"UnknownName", "key F9\nclick btnNone\nkey F9\n", "",
      "script:2: the form has no component named 'btnNone'\n"},
     {"BadChord", "key Ctrl+Q\nkey Meta+Q\n", "", "script:2: unknown key 'Meta+Q'\n"},
+    {"PathHoldsNothing", "dump grdItems.PopupMenu\n", "",
+     "script:1: grdItems.PopupMenu holds nothing\n"},
     {"UnknownProperty", "show edtName.Colour\n", "",
      "script:1: edtName.Colour: Property 'Colour' does not exist in class TEdit\n"},
     {"DisabledButton", "click btnOff\nshow lblAnswer.Caption\n", "",
