@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 
 #include "host/gui_backend.h"
 #include "host/host_manager.h"
 #include "host/hosted_program.h"
 #include "host/lookup_window_form.h"
+#include "host/script_runner.h"
 #include "host/sign_in_form.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/dialogs.h"
@@ -117,6 +119,26 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
         std::string registry = (std::filesystem::path(o.InstallDir) / "registry.ini").string();
         ::setenv("KZN_REGISTRY", registry.c_str(), 1);
     }
+    // A script runs only where nobody else answers the dialogs, and is checked before anyone
+    // signs in.
+    std::ifstream scriptFile;
+    std::istream* scriptIn = nullptr;
+    if (!o.Script.empty()) {
+        if (!o.Headless) {
+            err << "kzhost: --script needs --headless" << std::endl;
+            return kHostSetupFailed;
+        }
+        if (o.Script == "-") {
+            scriptIn = &std::cin;
+        } else {
+            scriptFile.open(o.Script, std::ios::binary);
+            if (!scriptFile) {
+                err << "kzhost: cannot read the script '" << o.Script << "'" << std::endl;
+                return kHostSetupFailed;
+            }
+            scriptIn = &scriptFile;
+        }
+    }
     if (!o.Headless) {
         std::string error;
         if (!InstallGuiBackend(argc, argv, error)) {
@@ -125,8 +147,13 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
         }
     }
     TEchoDialogs echo(out);
+    std::optional<TScriptRunner> script;
+    if (scriptIn) script.emplace(*scriptIn, out, err);
     std::optional<TDialogServiceScope> dialogs;
-    if (o.Headless) dialogs.emplace(&echo);
+    if (script)
+        dialogs.emplace(&*script);
+    else if (o.Headless)
+        dialogs.emplace(&echo);
 
     RegisterServerObjects();
     RegisterServiceObject();
@@ -163,7 +190,11 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
 
     int code = kHostOk;
     try {
-        auto notify = TControllerNotifyEvent::Function([&out](int32_t c, TDLLBaseController* s) {
+        // A scripted run shows what a person would see; notifications are not among it.
+        std::ostream* notices = script ? nullptr : &out;
+        auto notify = TControllerNotifyEvent::Function([notices](int32_t c, TDLLBaseController* s) {
+            if (!notices) return;
+            std::ostream& out = *notices;
             out << NotifyText(c) << std::endl;
             if (c == kNotifyDestroyed && s)
                 out << "result " << s->ResultCode << " " << VarToStrDef(s->ResultValue, "")
@@ -178,11 +209,15 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
             if (o.StartParam) c.SetStartParam(VarArrayOf({Variant(), *o.StartParam}));
             if (o.OpenMode) c.SetOpenMode(*o.OpenMode, 0xFF, Variant());
             if (o.Modal) {
+                // A scripted run drives the window from inside its modal loop.
                 Variant result;
                 c.ShowModalForm(result);
+                if (script) script->Finish();
             } else {
                 c.SetVisible(-1);
-                if (o.CloseAfterShow) {
+                if (script) {
+                    script->Run(c.GetVisible() != 0 ? Screen()->ActiveForm() : nullptr);
+                } else if (o.CloseAfterShow) {
                     Application()->ProcessMessages();
                 } else if (!o.Headless) {
                     RunGuiLoop(c);
@@ -201,6 +236,7 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
         code = kHostProgramFailed;
     }
     session->Shutdown();
+    if (code == kHostOk && script && !script->Succeeded()) code = kHostScriptFailed;
     return code;
 }
 

@@ -24,6 +24,9 @@ struct THostRunOptions {
     bool CloseAfterShow = false;
     // Run the window modally instead of modelessly.
     bool Modal = false;
+    // Headless: the script that drives the window ("-" for standard input); what it shows
+    // goes to out instead of the notifications.
+    std::string Script;
     std::string Plugin;
 };
 
@@ -36,9 +39,12 @@ constexpr int kHostOk = 0;
 constexpr int kHostProgramFailed = 1;
 constexpr int kHostSetupFailed = 2;
 constexpr int kHostNoGui = 3;
+// A line of the script could not be run.
+constexpr int kHostScriptFailed = 4;
 
 // Prints "notify 0x..." for every notification, the messages shown headless, and errors on
-// err. argc and argv go to the graphical back end.
+// err; a scripted run prints what its script shows instead. argc and argv go to the graphical
+// back end.
 int RunHost(const THostRunOptions& options, int& argc, char** argv, std::ostream& out,
             std::ostream& err);
 

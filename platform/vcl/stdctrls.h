@@ -123,15 +123,16 @@ class TCustomEdit : public TWinControl {
     void KeyDown(Word& key, TShiftState shift) override;
     void KeyPress(char& key) override;
     void DoEnter() override;
+    // Types text over the selection with ReadOnly and MaxLength applied; false (with a beep)
+    // when refused. Key presses arrive here, and so does text that comes without keys (an
+    // input method's, a script's non-ASCII characters).
+    bool TypeText(const std::string& text);
 
   protected:
     virtual void Change();
     // Sets the window text: user edits mark the control modified, programmatic ones clear it.
     // OnChange fires once when the text differs.
     void PutText(const std::string& text, bool byUser);
-    // Types text over the selection with ReadOnly and MaxLength applied; false (with a beep)
-    // when refused.
-    bool TypeText(const std::string& text);
     std::string ApplyCharCase(const std::string& text) const;
     void SetSelection(int start, int length);
     // Caret keys (arrows, Home, End; Shift extends the selection); true when key was one.

@@ -3,6 +3,7 @@
 // so that a host run shows what crosses the plug-in boundary.
 #include "framework/data/module_controller.h"
 #include "platform/vcl/forms.h"
+#include "tests/host/plugin/tst_script_controls.h"
 
 namespace kz {
 namespace {
@@ -10,7 +11,10 @@ namespace {
 class TfrmTst : public TForm {
     KZ_CLASS(TfrmTst, TForm)
   public:
-    explicit TfrmTst(TComponent* owner) : TForm(owner) { SetCaption("TSTQ01"); }
+    explicit TfrmTst(TComponent* owner) : TForm(owner) {
+        SetCaption("TSTQ01");
+        AddScriptControls(this);
+    }
     std::string VersionText = "1.0.0";
     int32_t ReturnCode = 0;
     Variant ReturnValue;
