@@ -3,11 +3,11 @@
 
 #include "framework/data/keystone_ini.h"
 #include "framework/data/libstrs.h"
-#include "framework/data/module_controller.h"
 #include "platform/midas/socket_connection.h"
 #include "platform/rtl/automation.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/vcl/forms.h"
 
 namespace kz {
 
@@ -17,7 +17,7 @@ void THostSession::ConnectionDeleter::operator()(TSocketConnection* c) const {
 
 THostSession::THostSession() {
     // Program forms made in this process are hosted by it.
-    SetWorkCenterProcess(true);
+    Application()->HostsPrograms = true;
 }
 
 THostSession::~THostSession() {

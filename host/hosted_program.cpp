@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/vcl/forms.h"
+
 namespace kz {
 
 TPluginModule::TPluginModule(std::string path, void* handle, TGetControllerFunction getController)
@@ -32,6 +34,8 @@ std::unique_ptr<TPluginModule> TPluginModule::Load(const std::string& path) {
                            kGetControllerExport);
     }
     auto function = reinterpret_cast<TGetControllerFunction>(symbol);
+    // The programs this process loads are hosted by it, not run stand-alone.
+    Application()->HostsPrograms = true;
     return std::unique_ptr<TPluginModule>(new TPluginModule(path, handle, function));
 }
 

@@ -67,19 +67,4 @@ void TDLLBaseController::DoNotify(int32_t code) {
 }
 void TDLLBaseController::Reserved() {}
 
-namespace {
-bool& WorkCenterFlag() {
-    static bool flag = false;
-    return flag;
-}
-}  // namespace
-
-bool IsWorkCenterProcess() {
-    return WorkCenterFlag();
-}
-
-void SetWorkCenterProcess(bool value) {
-    WorkCenterFlag() = value;
-}
-
 }  // namespace kz

@@ -77,12 +77,6 @@ class TDLLBaseController : public TObject {
     virtual void Reserved();
 };
 
-// Whether this process is the work center that hosts programs (the host says so as it starts):
-// a program form created without a module path then counts as hosted, not as a developer's
-// stand-alone run.
-bool IsWorkCenterProcess();
-void SetWorkCenterProcess(bool value);
-
 // The one export of a program plug-in: creates the controller the host then owns and frees.
 constexpr const char* kGetControllerExport = "GetController";
 using TGetControllerFunction = TDLLBaseController* (*)();

@@ -167,7 +167,7 @@ void TfrmRadical::OpenStandAlone() {
 
 bool TfrmRadical::IsHosted() {
     if (!ModuleFileName.empty()) return !SameText(ModuleFileName, GetModuleFileName());
-    if (IsWorkCenterProcess()) return true;
+    if (Application()->HostsPrograms) return true;
     ModuleFileName = ExtractFileName(GetModuleFileName());
     return false;
 }

@@ -158,6 +158,10 @@ class TApplication : public TComponent {
 
     int HintPause = 500;
     int HintHidePause = 2500;
+    // The process is a work center that hosts program plug-ins (the host sets it): a program
+    // form made here is hosted, not a developer's stand-alone run. The runtime is one per
+    // process, so every module sees the same answer.
+    bool HostsPrograms = false;
     bool ShowHint = true;
     std::string Title;
     std::string ExeName() const;

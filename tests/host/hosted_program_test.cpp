@@ -37,7 +37,9 @@ TEST_F(HostedProgramTest, ModelessRunNotifiesInOrder) {
     EXPECT_EQ(c.GetVisible(), kWordTrue);
     Variant info;
     EXPECT_EQ(c.GetConnectionInfo(info), 0);
-    EXPECT_TRUE(info.Same(VarArrayOf({"KZ", "KZN", "TSTQ01", "TSTQ01"})));
+    // The program's name is the one the program register gives TSTQ01.
+    EXPECT_TRUE(info.Same(VarArrayOf({"KZ", "KZN", "TSTQ01", "测试查询作业"})))
+        << VarToStr(info[3]);
     c.SetVisible(kWordFalse);
     c.SetVisible(kWordTrue);
     program->Destroy();
