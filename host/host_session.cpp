@@ -80,7 +80,7 @@ bool THostSession::Connect(const std::string& user, const std::string& company,
     }
     std::vector<Variant> args{user, company, Variant()};
     int32_t code = service_.Call(protocol::service::kConnect, args).AsInteger();
-    if (code != 0) {
+    if (code != crOk) {
         lastError_ = "The server refused user '" + user + "' for company '" + company + "' (code " +
                      std::to_string(code) + ")";
         service_ = Variant();
@@ -102,7 +102,7 @@ bool THostSession::SignIn(const std::string& user, const std::optional<std::stri
             return false;
         }
         int32_t code = service_.Call(protocol::kUseTicket, {Variant(ticket_)}).AsInteger();
-        if (code == 0) return true;
+        if (code == siOk) return true;
         lastError_ = "The sign-in of user '" + user + "' is no longer valid (code " +
                      std::to_string(code) + "): sign in again";
         return false;
@@ -111,11 +111,11 @@ bool THostSession::SignIn(const std::string& user, const std::optional<std::stri
     args[protocol::saUser] = Variant(user);
     args[protocol::saPassword] = Variant(*password);
     int32_t code = service_.Call(protocol::kSignIn, args).AsInteger();
-    if (code != 0) {
-        lastError_ = code == -6 ? "Too many failed sign-ins for user '" + user +
-                                      "': wait a little and try again"
-                     : code == -3 ? "User '" + user + "' may not sign in"
-                                  : "Unknown user or wrong password";
+    if (code != siOk) {
+        lastError_ = code == siTooManyFailures ? "Too many failed sign-ins for user '" + user +
+                                                     "': wait a little and try again"
+                     : code == siUserDisabled ? "User '" + user + "' may not sign in"
+                                              : "Unknown user or wrong password";
         return false;
     }
     ticket_ = VarToStr(args[protocol::saTicket]);

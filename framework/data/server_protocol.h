@@ -4,15 +4,39 @@
 // on nothing, so that every layer may include it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+namespace kz {
+
+// Answers of "SignIn" and "UseTicket". A wrong password and an unknown user get the same one.
+enum TSignInResult : int32_t {
+    siOk = 0,
+    siRefused = -2,       // unknown user, wrong password, unknown or expired ticket
+    siUserDisabled = -3,  // right password, but the user may not sign in
+    siTooManyFailures = -6,
+};
+
+// Answers of "Connect" (the application server object's and the service object's): 0 is
+// success.
+enum TConnectResult : int {
+    crOk = 0,
+    crBadRequest = -1,
+    crUnknownUser = -2,
+    crUserDisabled = -3,
+    crUnknownCompany = -4,
+    crWrongCompanyDB = -5,
+};
+
+}  // namespace kz
 
 namespace kz::protocol {
 
 // ---- sign-in: answered by every server object, before anything else -----------------------
 
-// SignIn(user, password, out ticket) -> sign-in result
+// SignIn(user, password, out ticket) -> TSignInResult
 inline constexpr std::string_view kSignIn = "SignIn";
-// UseTicket(ticket) -> sign-in result
+// UseTicket(ticket) -> TSignInResult
 inline constexpr std::string_view kUseTicket = "UseTicket";
 // SignOut(): the ticket ends for every connection that presented it.
 inline constexpr std::string_view kSignOut = "SignOut";
@@ -26,7 +50,7 @@ namespace app {
 
 inline constexpr std::string_view kProgId = "RUVUD01A.Class1";
 
-// Connect(request) -> connect result; the request's items are TConnectItem.
+// Connect(request) -> TConnectResult; the request's items are TConnectItem.
 inline constexpr std::string_view kConnect = "Connect";
 // SvrData() -> the server values as "NAME=value" lines
 inline constexpr std::string_view kSvrData = "SvrData";
@@ -155,7 +179,7 @@ namespace service {
 
 inline constexpr std::string_view kProgId = "KZService.Class1";
 
-// Connect(user, company, out companyDB) -> connect result
+// Connect(user, company, out companyDB) -> TConnectResult
 inline constexpr std::string_view kConnect = "Connect";
 // GetMessage(kind, code, language) -> catalogue text
 inline constexpr std::string_view kGetMessage = "GetMessage";
