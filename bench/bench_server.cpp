@@ -20,6 +20,7 @@
 #include <string>
 
 #include "bench/heap_counter.h"
+#include "framework/data/server_protocol.h"
 #include "platform/db/client_data_set.h"
 #include "platform/midas/rpc_client.h"
 #include "platform/midas/rpc_server.h"
@@ -111,13 +112,13 @@ Setup& TheSetup() {
 }
 
 Variant CountRequest() {
-    Variant r = VarArrayCreate({0, 13});
-    r.PutElement({0}, Variant("ADMMC"));
-    r.PutElement({1}, Variant("50"));
-    r.PutElement({5}, Variant("KZNDEMO"));
-    r.PutElement({6}, Variant("KZN"));
-    r.PutElement({11}, Variant("ADMMC.MC004='BEN'"));
-    r.PutElement({13}, Variant("CHS"));
+    Variant r = VarArrayCreate({0, protocol::query::kQueryRequestItems - 1});
+    r.PutElement({protocol::query::qrTable}, Variant("ADMMC"));
+    r.PutElement({protocol::query::qrNumber}, Variant("50"));
+    r.PutElement({protocol::query::qrCompanyDB}, Variant("KZNDEMO"));
+    r.PutElement({protocol::query::qrCompany}, Variant("KZN"));
+    r.PutElement({protocol::query::qrCondition}, Variant("ADMMC.MC004='BEN'"));
+    r.PutElement({protocol::query::qrLanguage}, Variant("CHS"));
     return r;
 }
 
@@ -127,7 +128,7 @@ void BM_RecordCountQuery(benchmark::State& state) {
     server.Call("UseTicket", {Variant(IssueTicket(*OpenDatabase(TheSetup().url), "DS"))});
     for (auto _ : state) {
         std::vector<Variant> args{CountRequest(), Variant()};
-        DispatchInvoke(server, "GetQueryData", DispatchKind::Method, args);
+        DispatchInvoke(server, protocol::query::kGetQueryData, DispatchKind::Method, args);
         if (args[1].AsInteger() != kTables) state.SkipWithError("wrong number of tables");
     }
     state.counters["tables"] = kTables;
@@ -272,7 +273,7 @@ void BM_Fetch100kRowPacket(benchmark::State& state) {
     TSocketConnection conn(nullptr);
     conn.Address = "localhost";
     conn.Port = port;
-    conn.ServerName = "RUVUD01A.Class1";
+    conn.ServerName = protocol::app::kProgId;
     conn.Open();
     // A program whose main table is the packet table.
     Variant logon = VarArrayOf({Variant("BENCH1"), Variant("DS"), Variant("KZN"),

@@ -1,5 +1,6 @@
-// Benchmarks of the component model: building and freeing a form of 300 controls, setting
-// published properties by path and text, and filling list views and string grids.
+// Benchmarks of the component model: building and freeing a form of 300 controls, class tests
+// over its controls, setting published properties by path and text, and filling list views and
+// string grids.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -76,6 +77,28 @@ void BM_BuildAndFreeForm(benchmark::State& state) {
         kControls, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildAndFreeForm)->Unit(benchmark::kMicrosecond);
+
+// Class tests over every control of the form, as the language walk and the data-aware
+// controls make them: one that matches near the top of the chain, one deep in it, one that
+// walks the whole chain and fails.
+void BM_ClassTests(benchmark::State& state) {
+    TForm* form = BuildForm();
+    int matched = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < form->ComponentCount(); ++i) {
+            TComponent* c = form->Components(i);
+            matched += c->Is<TWinControl>();
+            matched += c->Is<TControl>();
+            matched += c->Is<TForm>();
+        }
+        benchmark::DoNotOptimize(matched);
+    }
+    TObject::Free(form);
+    state.counters["per_test"] =
+        benchmark::Counter(3.0 * kControls, benchmark::Counter::kIsIterationInvariantRate |
+                                                benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ClassTests)->Unit(benchmark::kMicrosecond);
 
 struct PathValue {
     std::string path;

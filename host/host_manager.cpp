@@ -2,6 +2,7 @@
 #include "host/host_manager.h"
 
 #include "framework/data/brokers_support.h"
+#include "framework/data/server_protocol.h"
 #include "host/host_services.h"
 #include "platform/rtl/exceptions.h"
 
@@ -41,7 +42,8 @@ THostManager::THostManager(std::shared_ptr<THostSession> session, THostManagerOp
     RegisterMethod("GetMessage", [this](std::vector<Variant>& a) {
         RequireArgs("GetMessage", a, 2);
         if (!session_->Connected()) return Variant(std::string());
-        return session_->Service().Call("GetMessage", {a[0], a[1], session_->Language});
+        return session_->Service().Call(protocol::service::kGetMessage,
+                                        {a[0], a[1], session_->Language});
     });
     RegisterMethod("Com_Validator", [this](std::vector<Variant>&) {
         if (validator_.IsEmpty())
@@ -101,8 +103,8 @@ int32_t THostManager::ExecWork(const Variant& info, const Variant& params, const
         if (launch.UserID.empty()) launch.UserID = session_->UserID;
         if (launch.CompanyID.empty()) launch.CompanyID = session_->CompanyID;
         launch.CompanyDB = session_->CompanyDB;
-        Variant allowed =
-            session_->Service().Call("CheckProgramRight", {launch.UserID, launch.ProgramCode});
+        Variant allowed = session_->Service().Call(protocol::service::kCheckProgramRight,
+                                                   {launch.UserID, launch.ProgramCode});
         if (!allowed.AsBoolean()) return kLaunchNoRight;
     } catch (const std::exception&) {
         return -4;

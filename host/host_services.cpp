@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/data/brokers_support.h"
+#include "framework/data/server_protocol.h"
 #include "host/calc_expression.h"
 #include "platform/rtl/exceptions.h"
 
@@ -12,7 +13,7 @@ namespace kz {
 namespace {
 
 // Forwards a call with its arguments as they are, so that out arguments come back.
-Variant Forward(const THostSession& session, const char* member, std::vector<Variant>& args) {
+Variant Forward(const THostSession& session, std::string_view member, std::vector<Variant>& args) {
     return session.Service().Call(member, args);
 }
 
@@ -39,17 +40,17 @@ TValidatorService::TValidatorService(std::shared_ptr<THostSession> session)
     // CheckValue(table, key, company database, parameters, out answer) -> Boolean
     RegisterMethod("CheckValue", [this](std::vector<Variant>& a) {
         RequireArgs("CheckValue", a, 5);
-        return Forward(*session_, "CheckValue", a);
+        return Forward(*session_, protocol::service::kCheckValue, a);
     });
     // QueryData(table, key, company database, parameters, out rows) -> Boolean
     RegisterMethod("QueryData", [this](std::vector<Variant>& a) {
         RequireArgs("QueryData", a, 5);
-        return Forward(*session_, "QueryData", a);
+        return Forward(*session_, protocol::service::kQueryData, a);
     });
     // QueryMaxSeq(table, field list, values, text, company, company database, out serial)
     RegisterMethod("QueryMaxSeq", [this](std::vector<Variant>& a) {
         RequireArgs("QueryMaxSeq", a, 7);
-        return Forward(*session_, "QueryMaxSeq", a);
+        return Forward(*session_, protocol::service::kQueryMaxSeq, a);
     });
     RegisterProperty(
         "ProductID", [this](std::vector<Variant>&) { return Variant(ProductID); },
@@ -66,13 +67,18 @@ TCounterService::TCounterService(std::shared_ptr<THostSession> session)
     // GetSysInfo(company) -> [names][values]
     RegisterMethod("GetSysInfo", [this](std::vector<Variant>& a) {
         RequireArgs("GetSysInfo", a, 1);
-        return Forward(*session_, "GetSysInfo", a);
+        return Forward(*session_, protocol::service::kGetSysInfo, a);
     });
     // GETCOUNTER(name, parameters, [company, company database])
     RegisterMethod("GETCOUNTER", [this](std::vector<Variant>& a) {
         RequireArgs("GETCOUNTER", a, 2);
-        if (a.size() < 3) a.push_back(VarArrayOf({session_->CompanyID, session_->CompanyDB}));
-        return Forward(*session_, "GETCOUNTER", a);
+        if (a.size() < 3) {
+            std::vector<Variant> company(protocol::service::ccCompanyDB + 1);
+            company[protocol::service::ccCompany] = Variant(session_->CompanyID);
+            company[protocol::service::ccCompanyDB] = Variant(session_->CompanyDB);
+            a.push_back(VarArrayOf(company));
+        }
+        return Forward(*session_, protocol::service::kGetCounter, a);
     });
 }
 
@@ -126,13 +132,14 @@ Variant TLookupWindowService::F2GetData(const Variant& request) {
         pick.SearchText = VarToStr(params);
     }
     std::vector<Variant> args{at(0), at(1), params, at(5), at(6)};
-    Variant data = session_->Service().Call("GetLookupData", args);
-    pick.Labels = Texts(brokers::Element(data, 0));
-    Variant rows = brokers::Element(data, 1);
-    pick.Title = brokers::ElementText(data, 2);
-    Variant key = brokers::Element(data, 3);
+    using namespace protocol::service;
+    Variant data = session_->Service().Call(kGetLookupData, args);
+    pick.Labels = Texts(brokers::Element(data, laLabels));
+    Variant rows = brokers::Element(data, laRows);
+    pick.Title = brokers::ElementText(data, laTitle);
+    Variant key = brokers::Element(data, laKeyColumn);
     pick.KeyColumn = key.IsEmptyOrNull() ? 0 : key.AsInteger();
-    pick.Columns = Texts(brokers::Element(data, 4));
+    pick.Columns = Texts(brokers::Element(data, laColumns));
     for (int i = 0; i < brokers::ElementCount(rows); ++i) {
         Variant row = brokers::Element(rows, i);
         std::vector<Variant> values;

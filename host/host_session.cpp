@@ -30,7 +30,7 @@ void THostSession::Shutdown() {
     // The host session ends: so does its ticket, for the programs' connections too.
     if (connected_ && !ticket_.empty()) {
         try {
-            service_.Call("SignOut");
+            service_.Call(protocol::kSignOut);
         } catch (const std::exception&) {
             // The ticket expires by itself; a server gone away cannot be told.
         }
@@ -66,12 +66,12 @@ bool THostSession::Connect(const std::string& user, const std::string& company,
         Language = language.empty() ? "CHS" : language;
     }
     if (IsLocalHost(host)) {
-        service_ = CreateOleObject(kServiceProgId);
+        service_ = CreateOleObject(protocol::service::kProgId);
     } else {
         connection_.reset(new TSocketConnection(nullptr));
         connection_->Address = host;
         connection_->Port = port;
-        connection_->ServerName = kServiceProgId;
+        connection_->ServerName = protocol::service::kProgId;
         connection_->UseTls = useTls;
         connection_->TlsCaFile = caFile;
         connection_->Open();
@@ -83,8 +83,8 @@ bool THostSession::Connect(const std::string& user, const std::string& company,
         return false;
     }
     std::vector<Variant> args{user, company, Variant()};
-    int32_t code = service_.Call("Connect", args).AsInteger();
-    if (code != 0) {
+    int32_t code = service_.Call(protocol::service::kConnect, args).AsInteger();
+    if (code != crOk) {
         lastError_ = "The server refused user '" + user + "' for company '" + company + "' (code " +
                      std::to_string(code) + ")";
         service_ = Variant();
@@ -93,7 +93,7 @@ bool THostSession::Connect(const std::string& user, const std::string& company,
     }
     UserID = user;
     CompanyID = company;
-    CompanyDB = VarToStr(args[2]);
+    CompanyDB = VarToStr(args[protocol::service::kConnectCompanyDBArg]);
     lastError_.clear();
     connected_ = true;
     return true;
@@ -105,22 +105,24 @@ bool THostSession::SignIn(const std::string& user, const std::optional<std::stri
             lastError_ = "User '" + user + "' has not signed in";
             return false;
         }
-        int32_t code = service_.Call("UseTicket", {Variant(ticket_)}).AsInteger();
-        if (code == 0) return true;
+        int32_t code = service_.Call(protocol::kUseTicket, {Variant(ticket_)}).AsInteger();
+        if (code == siOk) return true;
         lastError_ = "The sign-in of user '" + user + "' is no longer valid (code " +
                      std::to_string(code) + "): sign in again";
         return false;
     }
-    std::vector<Variant> args{user, *password, Variant()};
-    int32_t code = service_.Call("SignIn", args).AsInteger();
-    if (code != 0) {
-        lastError_ = code == -6 ? "Too many failed sign-ins for user '" + user +
-                                      "': wait a little and try again"
-                     : code == -3 ? "User '" + user + "' may not sign in"
-                                  : "Unknown user or wrong password";
+    std::vector<Variant> args(protocol::saTicket + 1);
+    args[protocol::saUser] = Variant(user);
+    args[protocol::saPassword] = Variant(*password);
+    int32_t code = service_.Call(protocol::kSignIn, args).AsInteger();
+    if (code != siOk) {
+        lastError_ = code == siTooManyFailures ? "Too many failed sign-ins for user '" + user +
+                                                     "': wait a little and try again"
+                     : code == siUserDisabled ? "User '" + user + "' may not sign in"
+                                              : "Unknown user or wrong password";
         return false;
     }
-    ticket_ = VarToStr(args[2]);
+    ticket_ = VarToStr(args[protocol::saTicket]);
     signedInUser_ = user;
     return true;
 }

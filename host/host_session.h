@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/server_protocol.h"
 #include "host/lookup_picker.h"
 #include "host/program_launcher.h"
 #include "platform/rtl/variant.h"
@@ -15,9 +16,6 @@
 namespace kz {
 
 class TSocketConnection;
-
-// The program identifier of the service object on the application server.
-constexpr const char* kServiceProgId = "KZService.Class1";
 
 class THostSession {
   public:

@@ -99,7 +99,7 @@ std::vector<std::string> TKZForm::ClassChain(const TComponent* component, bool w
     for (const TClass* cls = component->ClassType(); cls; cls = cls->ClassParent()) {
         bool stop = false;
         for (const TClass* s : stopAt)
-            stop = stop || cls == s;
+            stop = stop || cls->SameClass(s);
         if (stop) break;
         names.insert(names.begin(), cls->ClassName());
         if (!withAncestors) break;

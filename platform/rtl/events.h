@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -31,10 +30,9 @@ std::array<uintptr_t, 2> CodeOf(M method) {
     std::memcpy(code.data(), &method, sizeof(M));
     return code;
 }
-inline std::array<uintptr_t, 2> UniqueCode() {
-    static std::atomic<uintptr_t> next{1};
-    return {next.fetch_add(1), ~uintptr_t{0}};
-}
+// A new identity for a delegate to a plain function. The counter lives in the runtime library,
+// one per process, so delegates made by the host and by each plug-in never share a number.
+std::array<uintptr_t, 2> UniqueCode();
 }  // namespace detail
 
 template <class Sig>

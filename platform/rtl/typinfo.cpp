@@ -3,6 +3,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/rtl/alignment.h"
 #include "platform/rtl/object.h"
@@ -69,15 +70,75 @@ const TTypeInfo& TypeInfoBoolean() {
     return info;
 }
 
+// ---- class identities ----------------------------------------------------------------------
+
+struct TClassIdentity {
+    const TClassIdentity* Parent = nullptr;
+    std::vector<const TClass*> Records;  // the loaded records of the class, oldest first
+    const TClass* Registered = nullptr;  // the record FindClass answers, while it is loaded
+};
+
+namespace {
+
+struct ClassTable {
+    std::mutex lock;
+    // Identities by upper-cased class name; classes of one name with different ancestors are
+    // different classes.
+    std::multimap<std::string, TClassIdentity*> identities;
+    std::map<std::string, TClassIdentity*> registered;  // RegisterClass, by upper-cased name
+};
+
+// Never destroyed: records of plug-ins finalised after the runtime still leave the table, and
+// identities outlive every record so that a pointer to one never dangles.
+ClassTable& Classes() {
+    static ClassTable* table = new ClassTable;
+    return *table;
+}
+
+TClassIdentity* JoinIdentity(const TClass& cls) {
+    auto& t = Classes();
+    const TClassIdentity* parent = cls.ClassParent() ? cls.ClassParent()->Identity() : nullptr;
+    std::string key = UpperCase(cls.ClassName());
+    std::lock_guard guard(t.lock);
+    TClassIdentity* identity = nullptr;
+    for (auto [it, end] = t.identities.equal_range(key); it != end; ++it) {
+        if (it->second->Parent == parent) {
+            identity = it->second;
+            break;
+        }
+    }
+    if (!identity) {
+        identity = new TClassIdentity;
+        identity->Parent = parent;
+        t.identities.emplace(std::move(key), identity);
+    }
+    identity->Records.push_back(&cls);
+    return identity;
+}
+
+}  // namespace
+
 TClass::TClass(const char* name, const TClass* parent, TClassFactory factory,
                const std::function<void(TClass&)>& describe)
     : name_(name), parent_(parent), factory_(std::move(factory)) {
     if (describe) describe(*this);
+    // Joined last: a record whose description throws never becomes known.
+    identity_ = JoinIdentity(*this);
+}
+
+TClass::~TClass() {
+    auto& t = Classes();
+    std::lock_guard guard(t.lock);
+    std::erase(identity_->Records, this);
+    if (identity_->Registered == this)
+        identity_->Registered = identity_->Records.empty() ? nullptr : identity_->Records.front();
 }
 
 bool TClass::InheritsFrom(const TClass* other) const {
+    if (!other) return false;
+    const TClassIdentity* identity = other->identity_;
     for (const TClass* c = this; c; c = c->parent_)
-        if (c == other) return true;
+        if (c->identity_ == identity) return true;
     return false;
 }
 
@@ -141,28 +202,20 @@ void TClass::AddMethod(TMethodInfo method) {
     methods_.push_back(std::move(method));
 }
 
-namespace {
-struct ClassRegistry {
-    std::mutex lock;
-    std::map<std::string, const TClass*> classes;  // keyed by upper-cased name
-};
-ClassRegistry& Registry() {
-    static ClassRegistry r;
-    return r;
-}
-}  // namespace
-
 void RegisterClass(const TClass& cls) {
-    auto& r = Registry();
-    std::lock_guard guard(r.lock);
-    r.classes[UpperCase(cls.ClassName())] = &cls;
+    auto& t = Classes();
+    std::lock_guard guard(t.lock);
+    TClassIdentity*& slot = t.registered[UpperCase(cls.ClassName())];
+    // The first class registered under a name keeps it while any record of it is loaded.
+    if (!slot || !slot->Registered) slot = cls.identity_;
+    if (slot == cls.identity_ && !slot->Registered) slot->Registered = &cls;
 }
 
 const TClass* FindClass(std::string_view name) {
-    auto& r = Registry();
-    std::lock_guard guard(r.lock);
-    auto it = r.classes.find(UpperCase(name));
-    return it == r.classes.end() ? nullptr : it->second;
+    auto& t = Classes();
+    std::lock_guard guard(t.lock);
+    auto it = t.registered.find(UpperCase(name));
+    return it == t.registered.end() ? nullptr : it->second->Registered;
 }
 
 // ---- TObject -------------------------------------------------------------------------------

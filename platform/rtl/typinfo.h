@@ -161,15 +161,26 @@ struct TMethodInfo {
 
 using TClassFactory = std::function<TObject*(TComponent* owner)>;
 
+// The identity of a class, shared by every record of it: the runtime keeps one per class name
+// and ancestry, for the life of the process.
+struct TClassIdentity;
+
+// A class record. A framework class is compiled into the host and into every plug-in, each with
+// its own record; the records of one class (same name, same ancestry) share one identity, and
+// the class tests compare identities, so a plug-in's object is of the host's classes.
 class TClass {
   public:
     TClass(const char* name, const TClass* parent, TClassFactory factory,
            const std::function<void(TClass&)>& describe);
+    ~TClass();
     TClass(const TClass&) = delete;
     TClass& operator=(const TClass&) = delete;
 
     const std::string& ClassName() const { return name_; }
     const TClass* ClassParent() const { return parent_; }
+    const TClassIdentity* Identity() const { return identity_; }
+    // Whether other is a record of this same class (possibly another module's).
+    bool SameClass(const TClass* other) const { return other && other->identity_ == identity_; }
     bool InheritsFrom(const TClass* other) const;
     // Creates an instance (components with the given owner); EPropertyError for abstract classes.
     TObject* CreateInstance(TComponent* owner = nullptr) const;
@@ -187,14 +198,20 @@ class TClass {
     void AddMethod(TMethodInfo method);
 
   private:
+    friend void RegisterClass(const TClass& cls);
+
     std::string name_;
     const TClass* parent_;
+    TClassIdentity* identity_ = nullptr;
     TClassFactory factory_;
     std::vector<std::unique_ptr<TPropInfo>> props_;
     std::vector<TMethodInfo> methods_;
 };
 
-// Classes found by name (for building components from stored descriptions).
+// Classes found by name (for building components from stored descriptions). A name keeps the
+// class registered first; registering another record of it (a second plug-in's) changes
+// nothing. When the registered record's module is unloaded, a loaded record of the same class
+// takes its place.
 void RegisterClass(const TClass& cls);
 const TClass* FindClass(std::string_view name);  // nullptr when not registered
 

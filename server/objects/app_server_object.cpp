@@ -10,6 +10,8 @@
 
 namespace kz {
 
+using namespace protocol::app;
+
 namespace {
 
 bool TextIsTrue(const std::string& s) {
@@ -54,11 +56,11 @@ bool HasOuterWhere(const std::string& sql) {
 TAppServerObject::State::State(TServerSession::Opener opener)
     : Session(std::move(opener)), Module(std::make_unique<TComponent>(nullptr)) {
     Main = new TProvider(Module.get());
-    Main->SetName("pvdMain");
+    Main->SetName(kMainProvider);
     Color = new TProvider(Module.get());
-    Color->SetName("pvdColor");
+    Color->SetName(kColorProvider);
     ConSave = new TProvider(Module.get());
-    ConSave->SetName("pvdConSave");
+    ConSave->SetName(kSchemeProvider);
     ConSave->CommandText =
         "SELECT NCONDITION, CREATOR, PROGRAMME, CREATE_DATE, VCONDITION, "
         "ActivePage AS \"ActivePage\" FROM KZCONDITION WHERE CREATOR=? AND PROGRAMME=? "
@@ -74,15 +76,15 @@ TAppServerObject::State::State(TServerSession::Opener opener)
     });
     Main->OnDataRequest = TDataRequestEvent::Function([this](TObject*, const Variant& input) {
         std::vector<Variant> a = ArgArray(input);
-        MainCondition = !a.empty() ? ClientClause(a[0]) : std::string();
-        MainOrder = a.size() > 1 ? ClientClause(a[1]) : std::string();
+        MainCondition = a.size() > drCondition ? ClientClause(a[drCondition]) : std::string();
+        MainOrder = a.size() > drOrder ? ClientClause(a[drOrder]) : std::string();
         ConfigureMain();
         return Variant();
     });
     Color->OnDataRequest = TDataRequestEvent::Function([this](TObject*, const Variant& input) {
         std::vector<Variant> a = ArgArray(input);
-        ColorCondition = !a.empty() ? ClientClause(a[0]) : std::string();
-        ColorOrder = a.size() > 1 ? ClientClause(a[1]) : std::string();
+        ColorCondition = a.size() > drCondition ? ClientClause(a[drCondition]) : std::string();
+        ColorOrder = a.size() > drOrder ? ClientClause(a[drOrder]) : std::string();
         ConfigureMain();
         return Variant();
     });
@@ -140,7 +142,9 @@ TAppServerObject::TAppServerObject(std::shared_ptr<State> state)
     : TAppServerAutoObject(std::make_shared<TLocalAppServer>(
           [s = state.get()](const std::string& name) { return s->Provider(name); },
           [] {
-              return std::vector<std::string>{"pvdMain", "pvdColor", "pvdConSave"};
+              return std::vector<std::string>{std::string(kMainProvider),
+                                              std::string(kColorProvider),
+                                              std::string(kSchemeProvider)};
           })),
       state_(std::move(state)) {
     RegisterMembers();
@@ -151,17 +155,19 @@ TAppServerObject::~TAppServerObject() = default;
 
 void TAppServerObject::RegisterMembers() {
     State& s = *state_;
-    RegisterMethod("Connect", [&s](std::vector<Variant>& a) {
-        RequireArgs("Connect", a, 1);
+    RegisterMethod(kConnect, [&s](std::vector<Variant>& a) {
+        RequireArgs(kConnect, a, 1);
         std::vector<Variant> items = ArgArray(a[0]);
-        if (items.size() < 4) return Variant(static_cast<int32_t>(crBadRequest));
+        if (items.size() < kConnectMinItems) return Variant(static_cast<int32_t>(crBadRequest));
         TLogon logon;
-        logon.ProgramID = VarToStr(items[0]);
-        logon.UserID = VarToStr(items[1]);
-        logon.CompanyID = VarToStr(items[2]);
-        logon.CompanyDB = VarToStr(items[3]);
-        logon.ConnectFlag = items.size() > 4 && TextIsTrue(VarToStr(items[4]));
-        logon.ProgramFlagY = items.size() > 5 && TextIsTrue(VarToStr(items[5]));
+        logon.ProgramID = VarToStr(items[ciProgram]);
+        logon.UserID = VarToStr(items[ciUser]);
+        logon.CompanyID = VarToStr(items[ciCompany]);
+        logon.CompanyDB = VarToStr(items[ciCompanyDB]);
+        logon.ConnectFlag =
+            items.size() > ciConnectFlag && TextIsTrue(VarToStr(items[ciConnectFlag]));
+        logon.ProgramFlagY =
+            items.size() > ciProgramFlagY && TextIsTrue(VarToStr(items[ciProgramFlagY]));
         TConnectResult r = s.Session.Connect(logon);
         if (r == crOk) {
             s.MainCondition.clear();
@@ -175,35 +181,35 @@ void TAppServerObject::RegisterMembers() {
         }
         return Variant(static_cast<int32_t>(r));
     });
-    RegisterMethod("SvrData",
+    RegisterMethod(kSvrData,
                    [&s](std::vector<Variant>&) { return Variant(s.Session.ServerValues()); });
-    RegisterMethod("WhatIs", [&s](std::vector<Variant>& a) {
-        RequireArgs("WhatIs", a, 1);
+    RegisterMethod(kWhatIs, [&s](std::vector<Variant>& a) {
+        RequireArgs(kWhatIs, a, 1);
         std::string what = UpperCase(Trim(VarToStr(a[0])));
         // Both back ends join texts with "||" and limit rows with LIMIT: dialect 1.
-        if (what == "SQLTYPE") return Variant(static_cast<uint8_t>(1));
-        if (what == "TODAY") return Variant(ServerToday());
-        if (what == "DBTYPE") return Variant(s.Session.Db().SqlType());
-        if (what == "USER") return Variant(s.Session.Logon().UserID);
-        if (what == "COMPANY") return Variant(s.Session.Logon().CompanyID);
+        if (what == kWhatIsSqlType) return Variant(static_cast<uint8_t>(1));
+        if (what == kWhatIsToday) return Variant(ServerToday());
+        if (what == kWhatIsDbType) return Variant(s.Session.Db().SqlType());
+        if (what == kWhatIsUser) return Variant(s.Session.Logon().UserID);
+        if (what == kWhatIsCompany) return Variant(s.Session.Logon().CompanyID);
         return Variant();
     });
-    RegisterMethod("GetRecCount", [&s](std::vector<Variant>&) {
+    RegisterMethod(kGetRecCount, [&s](std::vector<Variant>&) {
         s.Session.RequireLogon();
         std::vector<TRow> rows =
             s.Session.ClientRows("SELECT COUNT(*) FROM (" + s.MainSql(s.MainCondition, "") + ") Q");
         return rows.empty() ? Variant(0) : rows[0][0];
     });
-    RegisterMethod("SetTopRow", [&s](std::vector<Variant>& a) {
-        RequireArgs("SetTopRow", a, 1);
+    RegisterMethod(kSetTopRow, [&s](std::vector<Variant>& a) {
+        RequireArgs(kSetTopRow, a, 1);
         s.Session.RequireLogon();
         int n = a[0].IsEmptyOrNull() ? 0 : a[0].AsInteger();
         s.TopRow = n > 0 ? n : 0;
         s.ConfigureMain();
         return Variant(std::string());
     });
-    RegisterMethod("GetFormat", [&s](std::vector<Variant>& a) {
-        RequireArgs("GetFormat", a, 2);
+    RegisterMethod(kGetFormat, [&s](std::vector<Variant>& a) {
+        RequireArgs(kGetFormat, a, 2);
         s.Session.RequireLogon();
         Variant v = s.Session.Value(
             "SELECT CONTENT FROM KZUSERDEF WHERE COMPANY=? AND USER_ID='*' AND PROGRAMME=? AND "
@@ -212,7 +218,7 @@ void TAppServerObject::RegisterMembers() {
         return Variant(VarToStr(v));
     });
     // No base-data restrictions are kept: every record may be seen.
-    RegisterMethod("GetBaseLimitedRecs", [&s](std::vector<Variant>&) {
+    RegisterMethod(kGetBaseLimitedRecs, [&s](std::vector<Variant>&) {
         s.Session.RequireLogon();
         return VarArrayOf({Variant(-1), Variant(std::string())});
     });

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "framework/data/server_protocol.h"
 #include "platform/db/app_server.h"
 #include "server/objects/server_session.h"
 

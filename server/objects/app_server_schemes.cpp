@@ -8,6 +8,8 @@
 
 namespace kz {
 
+using namespace protocol::app;
+
 namespace {
 
 constexpr size_t kMaxSchemeName = 20;
@@ -19,10 +21,10 @@ struct TSchemeKey {
 // [name, user, program] checked against the logon; returns an error text or empty.
 std::string ReadKey(TServerSession& session, const Variant& v, TSchemeKey& key) {
     std::vector<Variant> a = ArgArray(v);
-    if (a.size() < 3) return "The scheme key needs a name, a user and a program";
-    key.Name = Trim(VarToStr(a[0]));
-    key.User = Trim(VarToStr(a[1]));
-    key.Program = UpperCase(Trim(VarToStr(a[2])));
+    if (a.size() < kSchemeKeyItems) return "The scheme key needs a name, a user and a program";
+    key.Name = Trim(VarToStr(a[skName]));
+    key.User = Trim(VarToStr(a[skUser]));
+    key.Program = UpperCase(Trim(VarToStr(a[skProgram])));
     if (!SameText(key.User, session.Logon().UserID))
         return "Schemes of another user cannot be changed";
     if (key.Name.empty()) return "The scheme name is empty";
@@ -71,31 +73,33 @@ std::string Guarded(TServerSession& s, F&& change) {
 
 void TAppServerObject::RegisterSchemeMembers() {
     State& st = *state_;
-    RegisterMethod("LoadTable", [&st](std::vector<Variant>& a) {
-        RequireArgs("LoadTable", a, 1);
+    RegisterMethod(kLoadTable, [&st](std::vector<Variant>& a) {
+        RequireArgs(kLoadTable, a, 1);
         st.Session.RequireLogon();
         std::vector<Variant> k = ArgArray(a[0]);
-        std::string user = !k.empty() ? Trim(VarToStr(k[0])) : st.Session.Logon().UserID;
-        std::string program =
-            k.size() > 1 ? UpperCase(Trim(VarToStr(k[1]))) : st.Session.Logon().ProgramID;
+        std::string user =
+            k.size() > slUser ? Trim(VarToStr(k[slUser])) : st.Session.Logon().UserID;
+        std::string program = k.size() > slProgram ? UpperCase(Trim(VarToStr(k[slProgram])))
+                                                   : st.Session.Logon().ProgramID;
         if (!SameText(user, st.Session.Logon().UserID))
             return Variant(std::string("Schemes of another user cannot be read"));
         st.ConSave->Params = {{"CREATOR", Variant(user)}, {"PROGRAMME", Variant(program)}};
         st.ConSave->Reset();
         return Variant(std::string());
     });
-    RegisterMethod("InsertConTable", [&st](std::vector<Variant>& a) {
-        RequireArgs("InsertConTable", a, 1);
+    RegisterMethod(kInsertConTable, [&st](std::vector<Variant>& a) {
+        RequireArgs(kInsertConTable, a, 1);
         st.Session.RequireLogon();
         std::vector<Variant> v = ArgArray(a[0]);
-        if (v.size() < 7) return Variant(std::string("A scheme needs seven items"));
+        if (v.size() < kSchemeItems) return Variant(std::string("A scheme needs seven items"));
         TSchemeKey key;
-        std::string error = ReadKey(st.Session, VarArrayOf({v[0], v[1], v[3]}), key);
+        std::string error =
+            ReadKey(st.Session, VarArrayOf({v[scName], v[scUser], v[scProgram]}), key);
         if (!error.empty()) return Variant(error);
-        std::string date = DateOfText(VarToStr(v[2]));
-        std::string text = VarToStr(v[4]);
-        int page = v[5].IsEmptyOrNull() ? 0 : v[5].AsInteger();
-        bool replace = !v[6].IsEmptyOrNull() && v[6].AsBoolean();
+        std::string date = DateOfText(VarToStr(v[scDate]));
+        std::string text = VarToStr(v[scCondition]);
+        int page = v[scActivePage].IsEmptyOrNull() ? 0 : v[scActivePage].AsInteger();
+        bool replace = !v[scReplace].IsEmptyOrNull() && v[scReplace].AsBoolean();
         return Variant(Guarded(st.Session, [&]() -> std::string {
             IServerDatabase& db = st.Session.Db();
             if (SchemeExists(st.Session, key)) {
@@ -123,8 +127,8 @@ void TAppServerObject::RegisterSchemeMembers() {
             return {};
         }));
     });
-    RegisterMethod("DeleteConTable", [&st](std::vector<Variant>& a) {
-        RequireArgs("DeleteConTable", a, 1);
+    RegisterMethod(kDeleteConTable, [&st](std::vector<Variant>& a) {
+        RequireArgs(kDeleteConTable, a, 1);
         st.Session.RequireLogon();
         TSchemeKey key;
         std::string error = ReadKey(st.Session, a[0], key);
@@ -136,8 +140,8 @@ void TAppServerObject::RegisterSchemeMembers() {
             return n == 0 ? "There is no scheme named '" + key.Name + "'" : std::string();
         }));
     });
-    RegisterMethod("ChangeConName", [&st](std::vector<Variant>& a) {
-        RequireArgs("ChangeConName", a, 2);
+    RegisterMethod(kChangeConName, [&st](std::vector<Variant>& a) {
+        RequireArgs(kChangeConName, a, 2);
         st.Session.RequireLogon();
         TSchemeKey from, to;
         std::string error = ReadKey(st.Session, a[0], from);

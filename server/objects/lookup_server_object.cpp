@@ -90,9 +90,10 @@ TLookupData LookupData(TServerSession& session, const std::string& table, const 
 
 TLookupServerObject::TLookupServerObject(TServerSession::Opener opener)
     : session_(std::move(opener)) {
+    using namespace protocol::lookup;
     // GetLookupData(table, window, parameters) -> [title, labels, columns, key column, rows]
-    RegisterMethod("GetLookupData", [this](std::vector<Variant>& a) {
-        RequireArgs("GetLookupData", a, 2);
+    RegisterMethod(kGetLookupData, [this](std::vector<Variant>& a) {
+        RequireArgs(kGetLookupData, a, 2);
         std::vector<std::string> params;
         if (a.size() > 2) {
             if (a[2].IsArray())
@@ -104,8 +105,13 @@ TLookupServerObject::TLookupServerObject(TServerSession::Opener opener)
         TLookupData d = LookupData(session_, VarToStr(a[0]), VarToStr(a[1]), params);
         std::vector<Variant> labels(d.Labels.begin(), d.Labels.end());
         std::vector<Variant> columns(d.Columns.begin(), d.Columns.end());
-        return VarArrayOf({Variant(d.Title), VarArrayOf(labels), VarArrayOf(columns),
-                           Variant(d.KeyColumn), RowsToVariant(d.Rows)});
+        std::vector<Variant> answer(laRows + 1);
+        answer[laTitle] = Variant(d.Title);
+        answer[laLabels] = VarArrayOf(labels);
+        answer[laColumns] = VarArrayOf(columns);
+        answer[laKeyColumn] = Variant(d.KeyColumn);
+        answer[laRows] = RowsToVariant(d.Rows);
+        return VarArrayOf(answer);
     });
 }
 

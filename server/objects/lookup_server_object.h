@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/server_protocol.h"
 #include "platform/rtl/automation.h"
 #include "server/objects/server_session.h"
 

@@ -9,13 +9,15 @@
 
 namespace kz {
 
+using namespace protocol::query;
+
 const char* const kServerVersion = "KZN 9.0";
 
 struct TQueryServerObject::State {
     explicit State(TServerSession::Opener opener)
         : Session(std::move(opener)), Module(std::make_unique<TComponent>(nullptr)) {
         Query = new TProvider(Module.get());
-        Query->SetName("pvdQuery");
+        Query->SetName(kProvider);
         Query->Connection = &Results;
     }
 
@@ -98,27 +100,28 @@ TQueryServerObject::TQueryServerObject(TServerSession::Opener opener)
 TQueryServerObject::TQueryServerObject(std::shared_ptr<State> state)
     : TAppServerAutoObject(std::make_shared<TLocalAppServer>(
           [s = state.get()](const std::string& name) -> TProvider* {
-              if (!SameText(name, "pvdQuery")) throw Exception("Provider '" + name + "' not found");
+              if (!SameText(name, kProvider)) throw Exception("Provider '" + name + "' not found");
               return s->Query;
           },
-          [] { return std::vector<std::string>{"pvdQuery"}; })),
+          [] { return std::vector<std::string>{std::string(kProvider)}; })),
       state_(std::move(state)) {
     State& s = *state_;
-    RegisterMethod("GetQueryData", [&s](std::vector<Variant>& a) {
-        RequireArgs("GetQueryData", a, 1);
-        std::vector<Variant> request = ArgArray(a[0]);
-        if (request.size() <= static_cast<size_t>(qrCondition))
-            throw Exception("GetQueryData: the request needs at least 12 items");
+    RegisterMethod(kGetQueryData, [&s](std::vector<Variant>& a) {
+        RequireArgs(kGetQueryData, a, qaRequest + 1);
+        std::vector<Variant> request = ArgArray(a[qaRequest]);
+        if (request.size() < static_cast<size_t>(kQueryRequestMinItems))
+            throw Exception(std::string(kGetQueryData) + ": the request needs at least " +
+                            std::to_string(kQueryRequestMinItems) + " items");
         int64_t rows = 0;
         bool ok = s.Run(request, rows);
-        if (a.size() > 1) a[1] = Variant(rows);
+        if (a.size() > qaRows) a[qaRows] = Variant(rows);
         return Variant(ok);
     });
-    RegisterProperty("SQLCommand", [&s](std::vector<Variant>&) { return Variant(s.SQLCommand); });
-    RegisterProperty("DisplayLabels",
+    RegisterProperty(kSQLCommand, [&s](std::vector<Variant>&) { return Variant(s.SQLCommand); });
+    RegisterProperty(kDisplayLabels,
                      [&s](std::vector<Variant>&) { return Variant(s.DisplayLabels); });
-    RegisterProperty("OrderBy", [&s](std::vector<Variant>&) { return Variant(s.OrderBy); });
-    RegisterProperty("ProgVerS", [&s](std::vector<Variant>&) {
+    RegisterProperty(kOrderBy, [&s](std::vector<Variant>&) { return Variant(s.OrderBy); });
+    RegisterProperty(kProgVerS, [&s](std::vector<Variant>&) {
         return Variant(std::string(kServerVersion) + ";" + s.ErrorDetail);
     });
 }

@@ -5,21 +5,11 @@
 
 #include <memory>
 
+#include "framework/data/server_protocol.h"
 #include "platform/db/app_server.h"
 #include "server/objects/server_session.h"
 
 namespace kz {
-
-// Indices of the GetQueryData request.
-enum TQueryRequestItem : int {
-    qrTable = 0,
-    qrNumber = 1,
-    qrCompanyDB = 5,
-    qrCompany = 6,
-    qrCondition = 11,
-    qrPageParams = 12,
-    qrLanguage = 13,
-};
 
 class TQueryServerObject : public TAppServerAutoObject, public ICancellable {
   public:

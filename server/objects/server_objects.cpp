@@ -8,9 +8,11 @@
 namespace kz {
 
 void RegisterServerObjects() {
-    RegisterOleClass("RUVUD01A.Class1", [] { return std::make_shared<TAppServerObject>(); });
-    RegisterOleClass("ZaVezozE.Class1", [] { return std::make_shared<TQueryServerObject>(); });
-    RegisterOleClass("Z2OvidevE.Class1", [] { return std::make_shared<TLookupServerObject>(); });
+    RegisterOleClass(protocol::app::kProgId, [] { return std::make_shared<TAppServerObject>(); });
+    RegisterOleClass(protocol::query::kProgId,
+                     [] { return std::make_shared<TQueryServerObject>(); });
+    RegisterOleClass(protocol::lookup::kProgId,
+                     [] { return std::make_shared<TLookupServerObject>(); });
 }
 
 }  // namespace kz

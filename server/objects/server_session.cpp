@@ -1,6 +1,7 @@
 // A client connection's database, logon and server values.
 #include "server/objects/server_session.h"
 
+#include "framework/data/server_protocol.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -72,11 +73,12 @@ void TServerSession::GiveBack(std::unique_ptr<IServerDatabase> db) {
 }
 
 std::optional<Variant> TServerSession::Gate(std::string_view member, std::vector<Variant>& args) {
-    if (SameText(std::string(member), "SignIn")) {
-        if (args.size() < 2) throw Exception("SignIn needs a user and a password");
-        std::string user = VarToStr(args[0]);
+    if (SameText(member, protocol::kSignIn)) {
+        if (args.size() <= protocol::saPassword)
+            throw Exception("SignIn needs a user and a password");
+        std::string user = VarToStr(args[protocol::saUser]);
         std::string ticket;
-        TSignInResult r = SignInUser(Db(), user, VarToStr(args[1]), ticket);
+        TSignInResult r = SignInUser(Db(), user, VarToStr(args[protocol::saPassword]), ticket);
         if (r == siOk) {
             signedInUser_ = user;
             ticket_ = ticket;
@@ -85,10 +87,10 @@ std::optional<Variant> TServerSession::Gate(std::string_view member, std::vector
             ticket_.clear();
             loggedOn_ = false;
         }
-        if (args.size() > 2) args[2] = Variant(ticket);
+        if (args.size() > protocol::saTicket) args[protocol::saTicket] = Variant(ticket);
         return Variant(static_cast<int32_t>(r));
     }
-    if (SameText(std::string(member), "UseTicket")) {
+    if (SameText(member, protocol::kUseTicket)) {
         if (args.empty()) throw Exception("UseTicket needs a ticket");
         std::string user;
         TSignInResult r = UserOfTicket(Db(), VarToStr(args[0]), user);
@@ -97,7 +99,7 @@ std::optional<Variant> TServerSession::Gate(std::string_view member, std::vector
         ticket_ = r == siOk ? VarToStr(args[0]) : std::string();
         return Variant(static_cast<int32_t>(r));
     }
-    if (SameText(std::string(member), "SignOut")) {
+    if (SameText(member, protocol::kSignOut)) {
         // The ticket ends for every connection that presented it.
         if (!ticket_.empty()) RevokeTicket(Db(), ticket_);
         ticket_.clear();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/data/server_protocol.h"
 #include "platform/rtl/variant.h"
 #include "server/db/server_database.h"
 
@@ -22,16 +23,6 @@ struct TLogon {
     std::string CompanyDB;
     bool ConnectFlag = false;
     bool ProgramFlagY = false;
-};
-
-// Results of "Connect": 0 is success.
-enum TConnectResult : int {
-    crOk = 0,
-    crBadRequest = -1,
-    crUnknownUser = -2,
-    crUserDisabled = -3,
-    crUnknownCompany = -4,
-    crWrongCompanyDB = -5,
 };
 
 using TRow = std::vector<Variant>;

@@ -9,17 +9,11 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/data/server_protocol.h"
+
 namespace kz {
 
 class IServerDatabase;
-
-// Answers of "SignIn" and "UseTicket". A wrong password and an unknown user get the same one.
-enum TSignInResult : int32_t {
-    siOk = 0,
-    siRefused = -2,       // unknown user, wrong password, unknown or expired ticket
-    siUserDisabled = -3,  // right password, but the user may not sign in
-    siTooManyFailures = -6,
-};
 
 // How long a ticket stays valid after it was issued.
 constexpr int64_t kTicketLifetimeSeconds = 12 * 60 * 60;

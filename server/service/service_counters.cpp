@@ -48,16 +48,17 @@ class TTransaction {
 
 Variant TServiceObject::GetCounter(const std::string& name, const Variant& params,
                                    const Variant& company) {
+    using namespace protocol::service;
     session_.RequireLogon();
     std::vector<Variant> pair = Elements(company);
-    std::string companyID = Trim(ElementText(pair, 0));
+    std::string companyID = Trim(ElementText(pair, ccCompany));
     if (companyID.empty()) companyID = session_.Logon().CompanyID;
-    if (SameText(name, "SimpleSql")) return SimpleSql(params);
-    if (SameText(name, "GetUserDefine")) return GetUserDefine(params);
-    if (SameText(name, "SetUserDefine")) return Variant(SetUserDefine(params));
-    if (SameText(name, "QueryUDFData")) return QueryUDFData(params);
-    if (SameText(name, "TransactionSQL")) return Variant(TransactionSQL(params, companyID));
-    if (SameText(name, "QueryMaxSeq")) {
+    if (SameText(name, kCounterSimpleSql)) return SimpleSql(params);
+    if (SameText(name, kCounterGetUserDefine)) return GetUserDefine(params);
+    if (SameText(name, kCounterSetUserDefine)) return Variant(SetUserDefine(params));
+    if (SameText(name, kCounterQueryUDFData)) return QueryUDFData(params);
+    if (SameText(name, kCounterTransactionSQL)) return Variant(TransactionSQL(params, companyID));
+    if (SameText(name, kCounterQueryMaxSeq)) {
         std::vector<Variant> p = Elements(params);
         std::string seq;
         if (!QueryMaxSeq(ElementText(p, 0), ElementText(p, 1), p.size() > 2 ? p[2] : Variant(),

@@ -45,59 +45,61 @@ int CountPlaceholders(const std::string& sql, const TSqlLexicon& lexicon) {
 }  // namespace
 
 TServiceObject::TServiceObject(TServerSession::Opener opener) : session_(std::move(opener)) {
-    RegisterMethod("Connect", [this](std::vector<Variant>& a) {
-        RequireArgs("Connect", a, 2);
+    using namespace protocol::service;
+    RegisterMethod(kConnect, [this](std::vector<Variant>& a) {
+        RequireArgs(kConnect, a, 2);
         std::string companyDB;
         TConnectResult r = Connect(VarToStr(a[0]), VarToStr(a[1]), companyDB);
-        if (a.size() > 2) a[2] = Variant(companyDB);
+        if (a.size() > kConnectCompanyDBArg) a[kConnectCompanyDBArg] = Variant(companyDB);
         return Variant(static_cast<int32_t>(r));
     });
-    RegisterMethod("GetMessage", [this](std::vector<Variant>& a) {
-        RequireArgs("GetMessage", a, 2);
+    RegisterMethod(kGetMessage, [this](std::vector<Variant>& a) {
+        RequireArgs(kGetMessage, a, 2);
         return Variant(
             GetMessage(VarToStr(a[0]), VarToStr(a[1]), a.size() > 2 ? VarToStr(a[2]) : ""));
     });
-    RegisterMethod("CheckValue", [this](std::vector<Variant>& a) {
-        RequireArgs("CheckValue", a, 4);
+    RegisterMethod(kCheckValue, [this](std::vector<Variant>& a) {
+        RequireArgs(kCheckValue, a, 4);
         Variant answer;
         bool found = CheckValue(VarToStr(a[0]), VarToStr(a[1]), a[3], answer);
-        if (a.size() > 4) a[4] = answer;
+        if (a.size() > kCheckAnswerArg) a[kCheckAnswerArg] = answer;
         return Variant(found);
     });
-    RegisterMethod("QueryData", [this](std::vector<Variant>& a) {
-        RequireArgs("QueryData", a, 4);
+    RegisterMethod(kQueryData, [this](std::vector<Variant>& a) {
+        RequireArgs(kQueryData, a, 4);
         Variant answer;
         bool found = QueryData(VarToStr(a[0]), VarToStr(a[1]), a[3], answer);
-        if (a.size() > 4) a[4] = answer;
+        if (a.size() > kCheckAnswerArg) a[kCheckAnswerArg] = answer;
         return Variant(found);
     });
-    RegisterMethod("QueryMaxSeq", [this](std::vector<Variant>& a) {
-        RequireArgs("QueryMaxSeq", a, 4);
+    RegisterMethod(kQueryMaxSeq, [this](std::vector<Variant>& a) {
+        RequireArgs(kQueryMaxSeq, a, 4);
         std::string seq;
         bool ok = QueryMaxSeq(VarToStr(a[0]), VarToStr(a[1]), a[2], VarToStr(a[3]), seq);
-        if (a.size() > 6) a[6] = ok ? Variant(seq) : Variant();
+        if (a.size() > kQueryMaxSeqSerialArg)
+            a[kQueryMaxSeqSerialArg] = ok ? Variant(seq) : Variant();
         return Variant(ok);
     });
-    RegisterMethod("GetSysInfo", [this](std::vector<Variant>& a) {
-        RequireArgs("GetSysInfo", a, 1);
+    RegisterMethod(kGetSysInfo, [this](std::vector<Variant>& a) {
+        RequireArgs(kGetSysInfo, a, 1);
         return GetSysInfo(VarToStr(a[0]));
     });
-    RegisterMethod("GETCOUNTER", [this](std::vector<Variant>& a) {
-        RequireArgs("GETCOUNTER", a, 2);
+    RegisterMethod(kGetCounter, [this](std::vector<Variant>& a) {
+        RequireArgs(kGetCounter, a, 2);
         return GetCounter(VarToStr(a[0]), a[1], a.size() > 2 ? a[2] : Variant());
     });
-    RegisterMethod("GetProgramInfo", [this](std::vector<Variant>& a) {
-        RequireArgs("GetProgramInfo", a, 1);
+    RegisterMethod(kGetProgramInfo, [this](std::vector<Variant>& a) {
+        RequireArgs(kGetProgramInfo, a, 1);
         Variant answer;
         CheckValue("ADMMB", "06", VarArrayOf({a[0], a.size() > 1 ? a[1] : Variant("")}), answer);
         return answer;
     });
-    RegisterMethod("GetLookupData", [this](std::vector<Variant>& a) {
-        RequireArgs("GetLookupData", a, 2);
+    RegisterMethod(kGetLookupData, [this](std::vector<Variant>& a) {
+        RequireArgs(kGetLookupData, a, 2);
         return GetLookupData(VarToStr(a[0]), VarToStr(a[1]), a.size() > 2 ? a[2] : Variant());
     });
-    RegisterMethod("CheckProgramRight", [this](std::vector<Variant>& a) {
-        RequireArgs("CheckProgramRight", a, 2);
+    RegisterMethod(kCheckProgramRight, [this](std::vector<Variant>& a) {
+        RequireArgs(kCheckProgramRight, a, 2);
         return Variant(CheckProgramRight(VarToStr(a[0]), VarToStr(a[1])));
     });
 }
@@ -227,8 +229,14 @@ Variant TServiceObject::GetLookupData(const std::string& table, const std::strin
     TLookupData d = LookupData(session_, table, window, texts);
     std::vector<Variant> labels(d.Labels.begin(), d.Labels.end());
     std::vector<Variant> columns(d.Columns.begin(), d.Columns.end());
-    return VarArrayOf({VarArrayOf(labels), RowsToVariant(d.Rows), Variant(d.Title),
-                       Variant(d.KeyColumn), VarArrayOf(columns)});
+    using namespace protocol::service;
+    std::vector<Variant> answer(laColumns + 1);
+    answer[laLabels] = VarArrayOf(labels);
+    answer[laRows] = RowsToVariant(d.Rows);
+    answer[laTitle] = Variant(d.Title);
+    answer[laKeyColumn] = Variant(d.KeyColumn);
+    answer[laColumns] = VarArrayOf(columns);
+    return VarArrayOf(answer);
 }
 
 bool TServiceObject::CheckProgramRight(const std::string& user, const std::string& program) {
@@ -243,7 +251,7 @@ bool TServiceObject::CheckProgramRight(const std::string& user, const std::strin
 }
 
 void RegisterServiceObject() {
-    RegisterOleClass(kServiceObjectProgId, [] { return std::make_shared<TServiceObject>(); });
+    RegisterOleClass(protocol::service::kProgId, [] { return std::make_shared<TServiceObject>(); });
 }
 
 Variant TServiceObject::Invoke(std::string_view member, DispatchKind kind,

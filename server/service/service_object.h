@@ -20,12 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/server_protocol.h"
 #include "platform/rtl/automation.h"
 #include "server/objects/server_session.h"
 
 namespace kz {
-
-constexpr const char* kServiceObjectProgId = "KZService.Class1";
 
 // The program value that stands for every program in the user-defined settings.
 constexpr const char* kAllPrograms = "********************";

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "framework/data/install_path.h"
+#include "framework/data/server_protocol.h"
 #include "platform/db/client_data_set.h"
 #include "platform/midas/socket_connection.h"
 #include "platform/rtl/exceptions.h"
@@ -150,7 +151,7 @@ class AppServerProgramTest : public ::testing::Test {
         auto c = std::make_unique<TSocketConnection>(nullptr);
         c->Address = "localhost";
         c->Port = port;
-        c->ServerName = "RUVUD01A.Class1";
+        c->ServerName = protocol::app::kProgId;
         c->UseTls = !tlsCa.empty();
         c->TlsCaFile = tlsCa;
         c->Open();

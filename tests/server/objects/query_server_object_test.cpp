@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "framework/data/server_protocol.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/remote_server.h"
 #include "platform/rtl/sysutils.h"
@@ -20,21 +21,22 @@ class QueryServerTest : public ServerObjectTest<TQueryServerObject> {
     static Variant Request(const std::string& table, const std::string& number,
                            const std::string& condition, const std::string& language = "CHS",
                            const std::string& company = "KZN") {
-        Variant r = VarArrayCreate({0, 13});
-        r.PutElement({0}, Variant(table));
-        r.PutElement({1}, Variant(number));
+        Variant r = VarArrayCreate({0, protocol::query::kQueryRequestItems - 1});
+        r.PutElement({protocol::query::qrTable}, Variant(table));
+        r.PutElement({protocol::query::qrNumber}, Variant(number));
         r.PutElement({2}, Variant(std::string()));
         r.PutElement({3}, Variant(1));
         r.PutElement({4}, Variant(std::string()));
-        r.PutElement({5}, Variant("KZNDEMO"));
-        r.PutElement({6}, Variant(company));
-        r.PutElement({11}, Variant(condition));
-        r.PutElement({13}, Variant(language));
+        r.PutElement({protocol::query::qrCompanyDB}, Variant("KZNDEMO"));
+        r.PutElement({protocol::query::qrCompany}, Variant(company));
+        r.PutElement({protocol::query::qrCondition}, Variant(condition));
+        r.PutElement({protocol::query::qrLanguage}, Variant(language));
         return r;
     }
     bool Run(const Variant& request) {
         std::vector<Variant> args{request, Variant()};
-        return DispatchInvoke(server_, "GetQueryData", DispatchKind::Method, args).AsBoolean();
+        return DispatchInvoke(server_, protocol::query::kGetQueryData, DispatchKind::Method, args)
+            .AsBoolean();
     }
     std::unique_ptr<TClientDataSet> Body() {
         auto cds = std::make_unique<TClientDataSet>(nullptr);
@@ -158,8 +160,9 @@ TEST_P(QueryServerTest, FailuresReachTheClientAsStatusOrResult) {
     EXPECT_GT(c->Value(0).AsInt64(), 0);
     EXPECT_THROW(Run(Request("ADMMC", "50", "", "CHS", "NOWHERE")), Exception);
     std::vector<Variant> shortRequest{VarArrayOf({Variant("ADMMC"), Variant("50")})};
-    EXPECT_THROW(DispatchInvoke(server_, "GetQueryData", DispatchKind::Method, shortRequest),
-                 Exception);
+    EXPECT_THROW(
+        DispatchInvoke(server_, protocol::query::kGetQueryData, DispatchKind::Method, shortRequest),
+        Exception);
 }
 
 TEST_P(QueryServerTest, LookupRowsFollowTheParameters) {

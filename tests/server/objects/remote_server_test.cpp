@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "framework/data/server_protocol.h"
 #include "platform/db/client_data_set.h"
 #include "platform/midas/rpc_client.h"
 #include "platform/midas/rpc_server.h"
@@ -50,13 +51,13 @@ class RemoteServerTest : public SampleDatabaseTest {
                            Variant("True"), Variant("False")});
     }
     static Variant CountRequest(const std::string& condition) {
-        Variant r = VarArrayCreate({0, 13});
-        r.PutElement({0}, Variant("ADMMC"));
-        r.PutElement({1}, Variant("50"));
-        r.PutElement({5}, Variant("KZNDEMO"));
-        r.PutElement({6}, Variant("KZN"));
-        r.PutElement({11}, Variant(condition));
-        r.PutElement({13}, Variant("CHS"));
+        Variant r = VarArrayCreate({0, protocol::query::kQueryRequestItems - 1});
+        r.PutElement({protocol::query::qrTable}, Variant("ADMMC"));
+        r.PutElement({protocol::query::qrNumber}, Variant("50"));
+        r.PutElement({protocol::query::qrCompanyDB}, Variant("KZNDEMO"));
+        r.PutElement({protocol::query::qrCompany}, Variant("KZN"));
+        r.PutElement({protocol::query::qrCondition}, Variant(condition));
+        r.PutElement({protocol::query::qrLanguage}, Variant("CHS"));
         return r;
     }
     std::unique_ptr<TRpcServer> server_;
@@ -64,7 +65,7 @@ class RemoteServerTest : public SampleDatabaseTest {
 };
 
 TEST_P(RemoteServerTest, MembersAndProvidersOverTheSocket) {
-    auto main = Connection("RUVUD01A.Class1");
+    auto main = Connection(std::string(protocol::app::kProgId));
     ASSERT_FALSE(main->InProcess());
     Variant app = main->AppServer();
     EXPECT_EQ(app.Call("Connect", {Logon()}).AsInteger(), 0);
@@ -75,10 +76,11 @@ TEST_P(RemoteServerTest, MembersAndProvidersOverTheSocket) {
     head.Open();
     EXPECT_GT(head.RecordCount(), 5);
 
-    auto query = Connection("ZaVezozE.Class1");
+    auto query = Connection(std::string(protocol::query::kProgId));
     std::vector<Variant> args{CountRequest("ADMMC.MC004='ADM'"), Variant()};
-    EXPECT_TRUE(
-        DispatchInvoke(query->AppServer(), "GetQueryData", DispatchKind::Method, args).AsBoolean());
+    EXPECT_TRUE(DispatchInvoke(query->AppServer(), protocol::query::kGetQueryData,
+                               DispatchKind::Method, args)
+                    .AsBoolean());
     EXPECT_EQ(args[1].AsInt64(), [&] {
         std::unique_ptr<IDbCursor> c =
             db_->Open()->OpenQuery("SELECT COUNT(*) FROM ADMMC WHERE MC004='ADM'", {});
@@ -93,7 +95,7 @@ TEST_P(RemoteServerTest, MembersAndProvidersOverTheSocket) {
 }
 
 TEST_P(RemoteServerTest, ErrorsComeBackAndTheConnectionGoesOn) {
-    auto main = Connection("RUVUD01A.Class1");
+    auto main = Connection(std::string(protocol::app::kProgId));
     Variant app = main->AppServer();
     EXPECT_THROW(app.Call("NoSuchMember"), Exception);
     EXPECT_THROW(app.Call("SvrData"), Exception);  // not logged on
@@ -121,11 +123,12 @@ TEST_P(RemoteServerTest, AClientThatGoesAwayCancelsItsStatement) {
     auto client = std::make_shared<TRpcClient>();
     client->Connect("127.0.0.1", port_);
     client->CallTimeout = std::chrono::milliseconds(500);
-    Variant query = client->Open("ZaVezozE.Class1");
+    Variant query = client->Open(std::string(protocol::query::kProgId));
     ASSERT_EQ(SignInAs(query), 0);
     std::vector<Variant> args{CountRequest(slow), Variant()};
     auto started = std::chrono::steady_clock::now();
-    EXPECT_THROW(DispatchInvoke(query, "GetQueryData", DispatchKind::Method, args), Exception);
+    EXPECT_THROW(DispatchInvoke(query, protocol::query::kGetQueryData, DispatchKind::Method, args),
+                 Exception);
     query = Variant();
     client.reset();
     while (server_->ConnectionCount() > 0 &&
@@ -148,15 +151,15 @@ TEST_P(RemoteServerTest, ManyClientsMixingQueriesAndWrites) {
         clients.emplace_back([&, n] {
             try {
                 std::string user = n % 2 ? "DS" : "TESTER";
-                auto main = Connection("RUVUD01A.Class1", user);
-                auto query = Connection("ZaVezozE.Class1", user);
+                auto main = Connection(std::string(protocol::app::kProgId), user);
+                auto query = Connection(std::string(protocol::query::kProgId), user);
                 Variant app = main->AppServer();
                 if (app.Call("Connect", {Logon(user)}).AsInteger() != 0) ++wrong;
                 for (int i = 0; i < kCalls; ++i) {
                     switch (i % 4) {
                         case 0: {
                             std::vector<Variant> a{CountRequest("ADMMC.MC001='ADMMA'"), Variant()};
-                            if (!DispatchInvoke(query->AppServer(), "GetQueryData",
+                            if (!DispatchInvoke(query->AppServer(), protocol::query::kGetQueryData,
                                                 DispatchKind::Method, a)
                                      .AsBoolean() ||
                                 a[1].AsInteger() != 1)
