@@ -2,6 +2,8 @@
 // and the key conditions built from a record.
 #include "framework/data/dm_radical.h"
 
+#include "framework/data/server_protocol.h"
+
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "framework/data/keystone_ini.h"
 #include "framework/data/lang_message.h"
 #include "framework/data/libstrs.h"
+#include "framework/data/server_protocol.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/string_fields.h"
 #include "platform/midas/socket_connection.h"
@@ -21,13 +24,13 @@ namespace kz {
 namespace {
 
 // Program identifiers of the server objects and the members the module calls on them.
-constexpr const char* kAppServerName = "RUVUD01A.Class1";
-constexpr const char* kLookupServerName = "Z2OvidevE.Class1";
+constexpr std::string_view kAppServerName = protocol::app::kProgId;
+constexpr std::string_view kLookupServerName = protocol::lookup::kProgId;
 constexpr const char* kLookupServerGUID = "{BB19C8CE-93C6-11D2-B924-0080C8938389}";
-constexpr const char* kMemberUseTicket = "UseTicket";
-constexpr const char* kMemberConnect = "Connect";
-constexpr const char* kMemberSvrData = "SvrData";
-constexpr const char* kMemberWhatis = "Whatis";
+constexpr std::string_view kMemberUseTicket = protocol::kUseTicket;
+constexpr std::string_view kMemberConnect = protocol::app::kConnect;
+constexpr std::string_view kMemberSvrData = protocol::app::kSvrData;
+constexpr std::string_view kMemberWhatis = protocol::app::kWhatIs;
 constexpr const char* kManagerTicket = "Ticket";
 
 constexpr std::array<const char*, 7> kSystemFields = {

@@ -7,6 +7,7 @@
 #include "framework/data/keystone_ini.h"
 #include "framework/data/libstrs.h"
 #include "framework/data/module_controller.h"
+#include "framework/data/server_protocol.h"
 #include "platform/db/data_source.h"
 #include "platform/db/numeric_fields.h"
 #include "platform/db/other_fields.h"
@@ -249,8 +250,9 @@ void TfrmRadical::LoadUserContext() {
         Brokers->ShowMessage("E", "000004");
     DataModule->DateKind = Sys001Value;
     DataModule->DateSeparator = Sys002Text;
-    std::vector<Variant> args{Variant("SQLTYPE")};
-    SqlType = static_cast<uint8_t>(DataModule->AppServer.Call("WhatIs", args).AsInteger());
+    std::vector<Variant> args{Variant(std::string(protocol::app::kWhatIsSqlType))};
+    SqlType = static_cast<uint8_t>(
+        DataModule->AppServer.Call(std::string(protocol::app::kWhatIs), args).AsInteger());
 }
 
 bool TfrmRadical::DecodeRights(const std::string& powerData, TUserRights& rights) {
