@@ -2,6 +2,7 @@
 #include "framework/forms/frm_radical.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "framework/data/dm_radical.h"
 #include "framework/data/keystone_ini.h"
@@ -155,8 +156,12 @@ void TfrmRadical::OpenStandAlone() {
     // fixed test company.
     Brokers->Manager = CreateOleObject("ZenithWorkCenter.Manager");
     try {
+        // The developer's password comes from KZN_PASSWORD, as for a headless host.
         std::vector<Variant> connect{Variant("KZ"), Variant("PRTest65")};
-        Brokers->Manager.Call("Connect", connect);
+        if (const char* password = std::getenv("KZN_PASSWORD"); password && *password)
+            connect.emplace_back(std::string(password));
+        if (!Brokers->Manager.Call("Connect", connect).AsBoolean())
+            throw Exception("User KZ cannot sign in to company PRTest65");
         OpenFailed =
             !OpenWithParams(VarArrayOf({Variant("KZ"), Variant("PRTest65"), Variant("PRTest65"),
                                         Variant(0), Variant(std::string())}));
@@ -167,7 +172,9 @@ void TfrmRadical::OpenStandAlone() {
 }
 
 bool TfrmRadical::IsHosted() {
-    if (!ModuleFileName.empty()) return !SameText(ModuleFileName, GetModuleFileName());
+    // A module that is the running executable is a stand-alone run; a plug-in is hosted.
+    if (!ModuleFileName.empty())
+        return !SameText(ExtractFileName(ModuleFileName), ExtractFileName(GetModuleFileName()));
     if (Application()->HostsPrograms) return true;
     ModuleFileName = ExtractFileName(GetModuleFileName());
     return false;
