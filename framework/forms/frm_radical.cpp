@@ -91,7 +91,9 @@ const bool kRadicalHandlers = [] {
             auto* form = static_cast<TfrmRadical*>(self);
             if (k.msg == WM_KZ_F2) form->LookupState = 0;
             Word key = k.key;
-            auto* control = reinterpret_cast<TWinControl*>(m.LParam);
+            // The message carries the control as its second parameter, as window messages do.
+            auto* control =
+                reinterpret_cast<TWinControl*>(m.LParam);  // NOLINT(performance-no-int-to-ptr)
             (form->*k.handler)(key, control);
         });
     return true;
