@@ -52,6 +52,25 @@ set(PASSWORD "kz-demo")
 run_host(2 "" --headless --install "${WORK}/install" "${WORK}/install/C_PKG/NONE01C.so")
 run_host(3 "" --install "${WORK}/install" "${PLUGIN}")
 
+# A scripted run against the real server process: the program signed in through its data
+# module (its caption comes from the program register and the company's short name), and the
+# script drives its window.
+file(WRITE "${WORK}/greet.kzs"
+     "show frmTst.Caption\nfocus edtName\ntype Ann\nanswer no\nclick btnGreet\n"
+     "show lblAnswer.Caption\nclose\n")
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env "KZN_REGISTRY=${WORK}/install/registry.ini"
+            "KZN_PASSWORD=kz-demo" "${KZHOST}" --headless --install "${WORK}/install"
+            --script "${WORK}/greet.kzs" "${PLUGIN}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+foreach(expected "frmTst.Caption = 测试查询作业[KZN演示公司]" "dialog confirmation"
+                 "lblAnswer.Caption = no")
+    string(FIND "${out}" "${expected}" at)
+    if(NOT rc EQUAL 0 OR at EQUAL -1)
+        message(FATAL_ERROR "scripted run (${rc}): expected \"${expected}\" in\n${out}\n${err}")
+    endif()
+endforeach()
+
 # The plug-in's dynamic symbols: GetController is the only function it defines.
 find_program(NM nm)
 if(NM)
