@@ -65,10 +65,10 @@ void TfrmSample::DescribeClass(TClassBuilder<TfrmSample>&) {}
 class RadicalTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetWorkCenterProcess(true);
+        Application()->HostsPrograms = true;
         ScriptedDialogs()->Clear();
     }
-    void TearDown() override { SetWorkCenterProcess(false); }
+    void TearDown() override { Application()->HostsPrograms = false; }
 };
 
 std::string RightsText(const TUserRights& rights) {
