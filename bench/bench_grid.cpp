@@ -3,12 +3,6 @@
 // One step moves the view down a row and repaints it synchronously.
 #include <benchmark/benchmark.h>
 
-#include <QAbstractTableModel>
-#include <QApplication>
-#include <QHeaderView>
-#include <QScrollBar>
-#include <QTableView>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,7 +13,8 @@
 #include "bench/ratio_reporter.h"
 #include "platform/db/client_data_set.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/qt/qt_peer.h"
+#include "platform/qt/qt_view_probe.h"
+#include "platform/rtl/format.h"
 #include "platform/vcl/dbgrids.h"
 #include "platform/vcl/forms.h"
 
@@ -38,26 +33,6 @@ std::string Code(int i) {
 std::string Name(int i) {
     return "資料表 " + std::to_string(i);
 }
-
-// The plain model: texts held in vectors, answered as they are.
-class TVectorModel : public QAbstractTableModel {
-  public:
-    TVectorModel() {
-        rows_.reserve(kRows);
-        for (int i = 0; i < kRows; ++i)
-            rows_.push_back({QString::number(i + 1), QString::fromStdString(Code(i)),
-                             QString::fromStdString(Name(i)), QString::number(i * 1.25, 'f', 2)});
-    }
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kRows; }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole) return {};
-        return rows_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
-    }
-
-  private:
-    std::vector<std::array<QString, 4>> rows_;
-};
 
 struct Fixture {
     Fixture() {
@@ -95,33 +70,38 @@ struct Fixture {
         for (int i = 0; i < 4; ++i)
             grid->ResizeVisibleColumn(i, kColumnWidths[i]);
         form->Show();
-        QCoreApplication::processEvents();
-        gridView = qobject_cast<QTableView*>(TQtPeer::Of(grid)->Widget());
+        Application()->ProcessMessages();
+        gridView = TQtTableProbe::Of(grid);
 
-        bare = std::make_unique<QTableView>();
-        model = std::make_unique<TVectorModel>();
-        bare->setModel(model.get());
-        bare->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        bare->verticalHeader()->setDefaultSectionSize(grid->DefaultRowHeight() + 1);
-        bare->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-        for (int i = 0; i < 4; ++i)
-            bare->horizontalHeader()->resizeSection(i, kColumnWidths[i] + 1);
-        bare->resize(kWidth, kHeight);
-        bare->show();
-        QCoreApplication::processEvents();
+        bare = TQtTableProbe::BareView(kRows,
+                                       {kColumnWidths[0] + 1, kColumnWidths[1] + 1,
+                                        kColumnWidths[2] + 1, kColumnWidths[3] + 1},
+                                       grid->DefaultRowHeight() + 1, kWidth, kHeight,
+                                       [](int row, int col) {
+                                           switch (col) {
+                                               case 0:
+                                                   return std::to_string(row + 1);
+                                               case 1:
+                                                   return Code(row);
+                                               case 2:
+                                                   return Name(row);
+                                               default:
+                                                   return FormatFloat("0.00", row * 1.25);
+                                           }
+                                       });
     }
     ~Fixture() {
         bare.reset();
+        gridView.reset();
         TObject::Free(form);
-        QCoreApplication::processEvents();
+        Application()->ProcessMessages();
     }
 
     TForm* form = nullptr;
     TClientDataSet* ds = nullptr;
     TDBGrid* grid = nullptr;
-    QTableView* gridView = nullptr;
-    std::unique_ptr<TVectorModel> model;
-    std::unique_ptr<QTableView> bare;
+    std::unique_ptr<TQtTableProbe> gridView;
+    std::unique_ptr<TQtTableProbe> bare;
 };
 
 Fixture& Shared() {
@@ -130,17 +110,12 @@ Fixture& Shared() {
 }
 
 // Moves the view one row on (wrapping near the end) and repaints it before returning.
-void ScrollSteps(benchmark::State& state, QTableView* view) {
-    QScrollBar* bar = view->verticalScrollBar();
+void ScrollSteps(benchmark::State& state, TQtTableProbe* view) {
     int start = kRows / 2;
-    bar->setValue(start);
-    int value = start;
-    for (auto _ : state) {
-        value = value + 1 < bar->maximum() ? value + 1 : start;
-        bar->setValue(value);
-        view->viewport()->repaint();
-    }
-    state.counters["rows"] = kRows;
+    view->ScrollTo(start);
+    for (auto _ : state)
+        view->ScrollStep(start);
+    state.counters["rows"] = view->RowCount();
 }
 
 void BM_DBGridScrollStep(benchmark::State& state) {
@@ -150,7 +125,7 @@ void BM_DBGridScrollStep(benchmark::State& state) {
         return;
     }
     f.grid->DataLink()->ResetRowsRead();
-    ScrollSteps(state, f.gridView);
+    ScrollSteps(state, f.gridView.get());
     state.counters["rows_read_per_step"] = benchmark::Counter(
         static_cast<double>(f.grid->DataLink()->RowsRead()), benchmark::Counter::kAvgIterations);
 }

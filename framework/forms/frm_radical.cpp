@@ -132,10 +132,6 @@ TfrmRadical::TfrmRadical(TComponent* owner) : TKZForm(owner) {
 
 TfrmRadical::~TfrmRadical() = default;
 
-void TfrmRadical::AfterConstruction() {
-    TKZForm::AfterConstruction();
-}
-
 // ---- creation and opening ----
 
 void TfrmRadical::FormCreate(TObject* sender) {
@@ -346,17 +342,8 @@ void TfrmRadical::FormPaint(TObject*) {
 }
 
 void TfrmRadical::FormResize(TObject*) {
-    UpdateHostWindow();
-}
-
-void TfrmRadical::UpdateHostWindow() {
-    // The host's window is repainted when a program window moves over it; here the window
-    // system does that itself, so there is nothing to ask of it.
-}
-
-void TfrmRadical::WndProc(TMessage& message) {
-    TKZForm::WndProc(message);
-    if (message.Msg == WM_MOVE) UpdateHostWindow();
+    // The host's window is repainted when a program window moves or resizes over it; here
+    // the window system does that itself, so there is nothing to ask of it.
 }
 
 // ---- keys ----

@@ -61,9 +61,8 @@ class TfrmRadical : public TKZForm, public IBrokersOwner {
   public:
     explicit TfrmRadical(TComponent* owner);
     ~TfrmRadical() override;
-    void AfterConstruction() override;
 
-    // ---- members, in the order of the original ----
+    // ---- members, in the order descendants and the broker know them ----
     TObject* OwnedObject = nullptr;
     int32_t Sys001Value = 1;
     std::string Sys002Text;
@@ -161,7 +160,6 @@ class TfrmRadical : public TKZForm, public IBrokersOwner {
     Variant StoredLookupAnswer() const override { return LookupReturn; }
 
   protected:
-    void WndProc(TMessage& message) override;
     // Gives the control the focus when it may take it and is not inside a grid.
     void FocusControlOf(TWinControl* control);
     // The stand-alone run: signs in to the fixed test connection through the work center's
@@ -171,7 +169,6 @@ class TfrmRadical : public TKZForm, public IBrokersOwner {
   private:
     void ShowHelp();
     void ShowFileProperties();
-    void UpdateHostWindow();
 };
 
 }  // namespace kz

@@ -684,10 +684,6 @@ void TCustomDBGrid::FocusField(TField** field) {
         }
 }
 
-void TCustomDBGrid::Notification(TComponent* component, TOperation operation) {
-    TCustomGrid::Notification(component, operation);
-}
-
 // ---- columns and cells ----
 
 TColumn* TCustomDBGrid::ColumnAt(int col) const {
@@ -1149,10 +1145,6 @@ void TCustomDBGrid::TitleClick(TColumn* column) {
 
 void TCustomDBGrid::CellClick(TColumn* column) {
     OnCellClick(column);
-}
-
-void TCustomDBGrid::DblClick() {
-    TCustomGrid::DblClick();
 }
 
 void TCustomDBGrid::DoExit() {

@@ -298,7 +298,6 @@ class TCustomDBGrid : public TCustomGrid {
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void CancelTitleClick() { pressedTitle_ = -1; }
-    void DblClick() override;
     void DoExit() override;
 
     // Draws a cell's text the way the grid does when it draws by itself.
@@ -363,7 +362,6 @@ class TCustomDBGrid : public TCustomGrid {
     void SetEditText(int col, int row, const std::string& value) override;
     bool CanEditShow() const override;
     void CurrentChanged(TGridCoord previous) override;
-    void Notification(TComponent* component, TOperation operation) override;
 
     bool EditorModified() const { return editorModified_; }
     // Writes the in-place editor's text into the field (the field may refuse it).
