@@ -34,6 +34,15 @@ Variant Element(const Variant& v, int i) {
     return (*a)[a->LowBound(1) + i];
 }
 
+std::vector<Variant> Elements(const Variant& v) {
+    std::vector<Variant> out;
+    const int n = ElementCount(v);
+    out.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        out.push_back(Element(v, i));
+    return out;
+}
+
 std::string ElementText(const Variant& v, int i) {
     return SafeText(Element(v, i));
 }

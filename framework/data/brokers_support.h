@@ -16,6 +16,8 @@ bool IsBound(const Variant& v);
 int ElementCount(const Variant& v);
 // Element i (counted from the lower bound) of a one-dimensional array; Empty when out of range.
 Variant Element(const Variant& v, int i);
+// Every element of a one-dimensional array, from the lower bound; none for anything else.
+std::vector<Variant> Elements(const Variant& v);
 // Its text; Null, Empty and out of range give empty text.
 std::string ElementText(const Variant& v, int i);
 // A table of two rows (names, values), as a two-dimensional array or as an array of two
