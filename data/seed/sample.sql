@@ -46,6 +46,10 @@ INSERT INTO KZPOWER (USER_ID, PROGRAMME, POWER_DATA) VALUES
     ('OLDUSER', '*', '*,N,N,NNNNNNNNNNNN,NNNNNNN,NNNNNNN,N,N,N,N,N,N,N,N,N'),
     ('KZ', '*', '*,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY,Y,Y,Y,Y,Y,Y,Y,Y,Y');
 
+-- TESTER may see only three currencies of the currency master table.
+INSERT INTO KZBASELIMIT (USER_ID, TABLE_NAME, CONDITION) VALUES
+    ('TESTER', 'CMSMF', 'MF001 IN (''RMB'', ''USD'', ''HKD'')');
+
 -- SYS001 date kind (1 Y/M/D, 2 M/D/Y, 3 D/M/Y, 4 and 5 years from 1912 with 2 or 3 digits),
 -- SYS002 date separator, SYS003 company currency, SYS024 optional field lists hidden
 -- (0 none), SYS053-SYS056 code entry of items, customers, suppliers, accounts (1 as typed,
@@ -142,6 +146,7 @@ INSERT INTO ADMMC (MC001, MC002, MC003, MC004, MC005, COMPANY, CREATOR, USR_GROU
     ('F2LINK', '开窗链接设置档', '7', 'ADM', '', 'KZN', 'DS', 'ADMIN', '20230603', '', '', 1),
     ('WARRANT', '凭证格式登记档', '8', 'ADM', '报表的打印格式', 'KZN', 'DS', 'ADMIN', '20230603', '', '', 1),
     ('KZCHECK', '检查定义档', '7', 'ADM', '应用服务器自用', 'KZN', 'KZ', 'DEV', '20240301', '', '', 1),
+    ('KZBASELIMIT', '基础数据权限档', '7', 'ADM', '应用服务器自用', 'KZN', 'KZ', 'DEV', '20240301', '', '', 1),
     ('KZCOMPANY', '公司信息档', '7', 'ADM', '应用服务器自用', 'KZN', 'KZ', 'DEV', '20240301', '', '', 1),
     ('KZCONDITION', '查询方案档', '7', 'ADM', '应用服务器自用', 'KZN', 'KZ', 'DEV', '20240301', '', '', 1),
     ('KZCOUNTER', '序号计数档', '7', 'ADM', '应用服务器自用', 'KZN', 'KZ', 'DEV', '20240301', '', '', 1),

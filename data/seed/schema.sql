@@ -533,6 +533,15 @@ CREATE TABLE KZPOWER (
     PRIMARY KEY (USER_ID, PROGRAMME)
 );
 
+-- Base-data rights: a user sees only the records of a table that every one of its conditions
+-- selects; a user without rows for a table sees all of it.
+CREATE TABLE KZBASELIMIT (
+    USER_ID    VARCHAR(10)  NOT NULL,
+    TABLE_NAME VARCHAR(20)  NOT NULL,
+    CONDITION  VARCHAR(255) NOT NULL,
+    PRIMARY KEY (USER_ID, TABLE_NAME)
+);
+
 -- System values of a company (SYS001 date kind, SYS002 date separator, KZN002 short name ...).
 CREATE TABLE KZSYSVAL (
     COMPANY VARCHAR(10)  NOT NULL,

@@ -217,11 +217,68 @@ void TAppServerObject::RegisterMembers() {
             {{"", Variant(Trim(VarToStr(a[0])))}, {"", Variant(UpperCase(Trim(VarToStr(a[1]))))}});
         return Variant(VarToStr(v));
     });
-    // No base-data restrictions are kept: every record may be seen.
-    RegisterMethod(kGetBaseLimitedRecs, [&s](std::vector<Variant>&) {
+    // GetBaseLimitedRecs(prefix, condition, count) -> [records the user may see of those the
+    // condition selects, their keys]; -1 when the user's base-data rights restrict nothing.
+    RegisterMethod(kGetBaseLimitedRecs, [&s](std::vector<Variant>& a) {
+        RequireArgs(kGetBaseLimitedRecs, a, 2);
         s.Session.RequireLogon();
-        return VarArrayOf({Variant(-1), Variant(std::string())});
+        return s.BaseLimitedRecords(VarToStr(a[0]), Trim(VarToStr(a[1])));
     });
+}
+
+Variant TAppServerObject::State::BaseLimitedRecords(std::string prefix,
+                                                    const std::string& condition) {
+    const Variant unrestricted = VarArrayOf({Variant(-1), Variant(std::string())});
+    prefix = UpperCase(Trim(prefix));
+    if (prefix.find('_') == std::string::npos) prefix += "_";
+    const std::string table = Trim(Session.ServerValue(prefix + "TABLE"));
+    if (!IsSqlIdentifier(table)) return unrestricted;
+    std::vector<TRow> limits =
+        Session.Rows("SELECT CONDITION FROM KZBASELIMIT WHERE USER_ID=? AND TABLE_NAME=?",
+                     {{"", Variant(Session.Logon().UserID)}, {"", Variant(UpperCase(table))}});
+    std::string where;
+    for (const TRow& limit : limits) {
+        const std::string term = Trim(VarToStr(limit[0]));
+        if (term.empty()) continue;
+        where += (where.empty() ? "(" : " AND (") + term + ")";
+    }
+    if (where.empty()) return unrestricted;
+    if (!condition.empty()) where += " AND (" + condition + ")";
+
+    std::vector<std::string> keys;
+    for (const std::string& k :
+         SplitFieldNames(StringReplaceAll(Session.ServerValue(prefix + "KEY"), ",", ";")))
+        if (IsSqlIdentifier(k)) keys.push_back(k);
+    if (keys.empty()) throw Exception("The table " + table + " has no key fields");
+    std::string columns;
+    for (const std::string& k : keys)
+        columns += (columns.empty() ? "" : ",") + k;
+    // Keys go back as the client builds them: each value padded to its column, joined by "-".
+    std::vector<int> widths;
+    {
+        IServerDatabase& db = Session.Db();
+        std::unique_ptr<IDbCursor> probe =
+            db.OpenReadOnlyQuery("SELECT " + columns + " FROM " + table + " WHERE 1=0", {});
+        for (const TDbColumn& c : probe->Columns())
+            widths.push_back(c.DataType == TFieldType::ftString ? c.Size : 0);
+    }
+    std::vector<TRow> rows = Session.ClientRows("SELECT " + columns + " FROM " + table + " WHERE " +
+                                                where + " ORDER BY " + columns);
+    std::string list;
+    for (const TRow& row : rows) {
+        std::string key;
+        for (size_t i = 0; i < row.size(); ++i) {
+            std::string text = VarToStr(row[i]);
+            const int width = i < widths.size() ? widths[i] : 0;
+            if (static_cast<int>(text.size()) < width)
+                text.append(static_cast<size_t>(width) - text.size(), ' ');
+            if (i) key += "-";
+            key += text;
+        }
+        if (!list.empty()) list += ";";
+        list += key;
+    }
+    return VarArrayOf({Variant(static_cast<int32_t>(rows.size())), Variant(list)});
 }
 
 Variant TAppServerObject::Invoke(std::string_view member, DispatchKind kind,

@@ -31,6 +31,8 @@ struct TAppServerObject::State {
     // The main query with a condition and order; no order when counting.
     std::string MainSql(const std::string& condition, const std::string& order);
     void ConfigureMain();
+    // The base-data rights of the signed-on user over the records a condition selects.
+    Variant BaseLimitedRecords(std::string prefix, const std::string& condition);
 };
 
 }  // namespace kz
