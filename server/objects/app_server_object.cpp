@@ -228,7 +228,7 @@ void TAppServerObject::RegisterMembers() {
 
 Variant TAppServerObject::State::BaseLimitedRecords(std::string prefix,
                                                     const std::string& condition) {
-    const Variant unrestricted = VarArrayOf({Variant(-1), Variant(std::string())});
+    Variant unrestricted = VarArrayOf({Variant(-1), Variant(std::string())});
     prefix = UpperCase(Trim(prefix));
     if (prefix.find('_') == std::string::npos) prefix += "_";
     const std::string table = Trim(Session.ServerValue(prefix + "TABLE"));
