@@ -144,6 +144,7 @@ class TdmBase : public TdmRadical {
     // Decimals of the kind for a currency; a currency the master table lacks has 0 everywhere.
     // -1 when the code is empty or there is no broker.
     int CurrencyDecimals(const std::string& code, int kind);
+    // Attaches every currency source field and applies the formats of its current currency.
     void InitCurrencyFormats();
     // The user's display settings of numbers ("NumberFieldsSetting").
     void LoadNumberSettings();
@@ -173,6 +174,7 @@ class TdmBase : public TdmRadical {
     std::string PrecisionLimit(const std::string& fieldName, int decimals) const;
     std::string FormatNumber(TField* field, int decimals, bool thousand, bool autoZero,
                              bool round) const;
+    std::string EditNumber(TField* field, int decimals) const;
     bool mainOpened_ = false;
 };
 

@@ -190,21 +190,21 @@ std::string TdmBase::FormatNumber(TField* field, int decimals, bool thousand, bo
     return FormatFloat(pattern, value);
 }
 
+std::string TdmBase::EditNumber(TField* field, int decimals) const {
+    // The editor shows the plain number with the record's own decimals, so that nothing typed
+    // back has to lose separators and a record of another currency keeps its decimals.
+    if (decimals == -1) return field->AsString();
+    return FormatFloat("##0." + std::string(static_cast<size_t>(decimals), '#'), field->AsFloat());
+}
+
 void TdmBase::MoneyFieldGetText(TField* Sender, std::string& Text, bool DisplayText) {
     if (!Sender || Sender->IsNull()) {
         Text.clear();
         return;
     }
-    if (!DisplayText) {
-        // The editor shows the plain number, so that nothing typed back has to lose separators.
-        auto* numeric = As<TNumericField>(Sender);
-        Text = numeric && !numeric->EditFormat.empty()
-                   ? FormatFloat(numeric->EditFormat, Sender->AsFloat())
-                   : Sender->AsString();
-        return;
-    }
-    Text = FormatNumber(Sender, MoneyDecimals(Sender->FieldName()), MoneyThousand, MoneyAutoZero,
-                        true);
+    const int decimals = MoneyDecimals(Sender->FieldName());
+    Text = DisplayText ? FormatNumber(Sender, decimals, MoneyThousand, MoneyAutoZero, true)
+                       : EditNumber(Sender, decimals);
 }
 
 void TdmBase::QuantityFieldGetText(TField* Sender, std::string& Text, bool DisplayText) {
@@ -212,16 +212,10 @@ void TdmBase::QuantityFieldGetText(TField* Sender, std::string& Text, bool Displ
         Text.clear();
         return;
     }
-    if (!DisplayText) {
-        auto* numeric = As<TNumericField>(Sender);
-        Text = numeric && !numeric->EditFormat.empty()
-                   ? FormatFloat(numeric->EditFormat, Sender->AsFloat())
-                   : Sender->AsString();
-        return;
-    }
     int decimals = SysDecimals(Sender->FieldName());
     if (decimals == -1) decimals = QuantityDecimalsOf(Sender->FieldName());
-    Text = FormatNumber(Sender, decimals, QuantityThousand, QuantityAutoZero, false);
+    Text = DisplayText ? FormatNumber(Sender, decimals, QuantityThousand, QuantityAutoZero, false)
+                       : EditNumber(Sender, decimals);
 }
 
 // ---- currencies
@@ -265,9 +259,14 @@ void TdmBase::InitCurrencyFormats() {
     for (int i = 0; i < CurrencyFields->Count(); ++i) {
         const std::string source = ParseCurrencyKey(CurrencyFields->Names(i)).Source;
         if (source.empty() || SameText(source, "SYS003")) continue;
-        for (TComponent* c : ComponentList())
-            if (auto* ds = As<TDataSet>(c))
-                if (TField* f = ds->FindField(source)) AttachCurrencyField(f);
+        for (TComponent* c : ComponentList()) {
+            auto* ds = As<TDataSet>(c);
+            TField* f = ds ? ds->FindField(source) : nullptr;
+            if (!f) continue;
+            AttachCurrencyField(f);
+            // The fields take their formats now, not only once the currency is changed.
+            if (ds->Active()) ApplyCurrencyFormats(ds, f, "");
+        }
     }
 }
 

@@ -178,8 +178,8 @@ TEST_F(DmBaseTest, CurrencyChangeReappliesFormats) {
     TClientDataSet* cds = MakeItems("RMB", 10, 2);
     Base()->CurrencyFields->Add("CUR||dkPrice=cdsItems:PRICE");
     Base()->CurrencyFields->Add("CUR||dkAmount=cdsItems:AMT");
+    // Formats follow the current record's currency from the start.
     Base()->InitCurrencyFormats();
-    Base()->ApplyCurrencyFormats(nullptr, nullptr, "");
     auto* amount = As<TNumericField>(cds->FieldByName("AMT"));
     EXPECT_EQ(amount->EditFormat, "##0.##");
     EXPECT_EQ(amount->DisplayText(), "20.00");
@@ -190,6 +190,18 @@ TEST_F(DmBaseTest, CurrencyChangeReappliesFormats) {
     EXPECT_EQ(As<TNumericField>(cds->FieldByName("PRICE"))->EditFormat, "##0.###");
     // The editor gets the plain number, not the grouped display text.
     cds->FieldByName("AMT")->SetAsFloat(12345.5);
+    EXPECT_EQ(amount->Text(), "12346");
+    EXPECT_EQ(amount->DisplayText(), "12,346");
+    cds->Post();
+    // A second record in RMB sets the two-decimal formats again ...
+    cds->Append();
+    cds->FieldByName("CUR")->SetAsString("RMB");
+    cds->FieldByName("AMT")->SetAsFloat(7.125);
+    cds->Post();
+    EXPECT_EQ(amount->EditFormat, "##0.##");
+    EXPECT_EQ(amount->Text(), "7.13");
+    // ... and the first record, in NTD, still edits and shows without decimals.
+    cds->First();
     EXPECT_EQ(amount->Text(), "12346");
     EXPECT_EQ(amount->DisplayText(), "12,346");
 }
