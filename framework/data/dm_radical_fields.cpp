@@ -179,9 +179,18 @@ void TdmRadical::DateTimeFieldGetText(TField* Sender, std::string& Text, bool) {
         Text.clear();
         return;
     }
-    const TDateTime value =
-        IsDateTyped(Sender) ? Sender->AsDateTime() : StrToDateTime17(Sender->AsString());
-    Text = FormatDateTimeByKind(DateKind, DateSeparator, value);
+    if (IsDateTyped(Sender)) {
+        Text = FormatDateTimeByKind(DateKind, DateSeparator, Sender->AsDateTime());
+        return;
+    }
+    // The system columns keep their dates as "YYYYMMDD": they show as dates, not as nothing.
+    const std::string stored = Sender->AsString();
+    if (stored.size() == 8) {
+        const TDateTime date = StrToDate8(stored);
+        Text = date == 0 ? std::string() : FormatDateByKind(DateKind, DateSeparator, date);
+        return;
+    }
+    Text = FormatDateTimeByKind(DateKind, DateSeparator, StrToDateTime17(stored));
 }
 
 // ---- month-days "MMDD" ------------------------------------------------------------------------

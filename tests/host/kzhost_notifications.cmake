@@ -57,14 +57,15 @@ run_host(3 "" --install "${WORK}/install" "${PLUGIN}")
 # script drives its window.
 file(WRITE "${WORK}/greet.kzs"
      "show frmTst.Caption\nfocus edtName\ntype Ann\nanswer no\nclick btnGreet\n"
-     "show lblAnswer.Caption\nclose\n")
+     "show lblAnswer.Caption\ndump grdMain\nclose\n")
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env "KZN_REGISTRY=${WORK}/install/registry.ini"
             "KZN_PASSWORD=kz-demo" "${KZHOST}" --headless --install "${WORK}/install"
             --script "${WORK}/greet.kzs" "${PLUGIN}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# grdMain shows the program's main table as its data module formats it.
 foreach(expected "frmTst.Caption = 测试查询作业[KZN演示公司]" "dialog confirmation"
-                 "lblAnswer.Caption = no")
+                 "lblAnswer.Caption = no" "USD\t美元\t4\t2\t4\t2\t7.100\tUS Dollar\tKZN\tDS\tADMIN\t2023/01/03\tDS\t2024/03/01\t5")
     string(FIND "${out}" "${expected}" at)
     if(NOT rc EQUAL 0 OR at EQUAL -1)
         message(FATAL_ERROR "scripted run (${rc}): expected \"${expected}\" in\n${out}\n${err}")
