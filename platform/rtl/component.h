@@ -71,6 +71,10 @@ class TComponent : public TPersistent {
 
     void BeforeDestruction() override;
     std::string GetNamePath() const override { return name_; }
+    // A module (a form, a data module) is the root its stored description is read against:
+    // the event handlers and component references of its parts are found on it, not on a
+    // component that happens to own it.
+    virtual bool IsModuleRoot() const { return false; }
 
   protected:
     virtual void Notification(TComponent* component, TOperation operation);

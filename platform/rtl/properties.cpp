@@ -35,7 +35,7 @@ const TPropInfo& Require(TObject* obj, std::string_view name) {
 // The root of a component's ownership tree: where references and handlers are looked up.
 TComponent* RootOf(TObject* obj) {
     TComponent* c = As<TComponent>(obj);
-    while (c && c->Owner())
+    while (c && !c->IsModuleRoot() && c->Owner())
         c = c->Owner();
     return c;
 }

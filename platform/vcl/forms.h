@@ -46,6 +46,7 @@ class TCustomForm : public TWinControl {
   public:
     explicit TCustomForm(TComponent* owner);
     ~TCustomForm() override;
+    bool IsModuleRoot() const override { return true; }
 
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool v) { keyPreview_ = v; }
@@ -131,6 +132,7 @@ class TDataModule : public TComponent {
     KZ_CLASS(TDataModule, TComponent)
   public:
     explicit TDataModule(TComponent* owner);
+    bool IsModuleRoot() const override { return true; }
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     void AfterConstruction() override;
