@@ -101,7 +101,7 @@ void TClientDataSet::InternalOpen() {
     } else if (!ownStore_) {
         if (ProviderName.empty() || !HasAppServer())
             DatabaseError("Missing data provider or data packet", Name());
-        ownStore_ = FetchPacket(grMetaData | grReset);
+        ownStore_ = FetchPacket(grMetaData | grReset, PacketRecords);
     }
     FieldDefs() = ownStore_->FieldDefs();
     store_ = ownStore_.get();

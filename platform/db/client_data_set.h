@@ -84,7 +84,13 @@ class TClientDataSet : public TDataSet {
     TParams& Params() { return params_; }
     // Field definitions are kept with the component (no request for them at design time).
     bool StoreDefs = false;
+    // Texts set through the fields (SetText, what data-aware controls write) must fit the
+    // fields' edit masks; EDatabaseError otherwise.
     bool ValidateWithMask = false;
+    bool ValidatesWithMask() const override { return ValidateWithMask; }
+    // Closed with a provider: the field descriptions are fetched without a record; open, the
+    // definitions are those of the open packet already.
+    void InitFieldDefs() override;
     // Fetches the next packet; returns the number of records it held (0 when all are here).
     int GetNextPacket();
     bool AllFetched() const { return allFetched_; }
@@ -177,7 +183,8 @@ class TClientDataSet : public TDataSet {
     int PlaceInView(uint32_t slot, int hint);
     void CheckUnique(uint32_t slot) const;
     void ReloadView(int64_t keepSlot);
-    std::unique_ptr<TRecordStore> FetchPacket(int options);
+    // Asks the provider for count records (0: the field descriptions only).
+    std::unique_ptr<TRecordStore> FetchPacket(int options, int count);
     void NestedMasterChanged();
     TRecordStore* NestedStoreOfMaster() const;
     void Reconcile(const TUpdateResult& result, const std::vector<uint32_t>& slots);

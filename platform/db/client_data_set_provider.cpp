@@ -7,12 +7,11 @@
 
 namespace kz {
 
-std::unique_ptr<TRecordStore> TClientDataSet::FetchPacket(int options) {
+std::unique_ptr<TRecordStore> TClientDataSet::FetchPacket(int options, int count) {
     std::shared_ptr<IAppServer> server = AppServer();
     Variant params = params_.Package();
     BeforeGetRecords(this, ownerData_);
     int recsOut = 0;
-    int count = PacketRecords;
     Variant packet = server->AS_GetRecords(ProviderName, count, recsOut, options, CommandText,
                                            params, ownerData_);
     if (!params.IsEmptyOrNull()) params_.Unpackage(params);
@@ -21,6 +20,23 @@ std::unique_ptr<TRecordStore> TClientDataSet::FetchPacket(int options) {
     // A first request for the field descriptions only leaves every record to be fetched.
     allFetched_ = count != 0 && (count < 0 || recsOut < count);
     return store;
+}
+
+void TClientDataSet::InitFieldDefs() {
+    if (Active()) return;
+    if (master_) {
+        // A nested data set is described by its field of the master.
+        if (!master_->Active()) return;
+        int col = master_->FieldDefs().IndexOf(nestedFieldName_);
+        if (col >= 0 && master_->FieldDefs()[col].DataType == TFieldType::ftDataSet)
+            FieldDefs() = master_->FieldDefs()[col].ChildDefs();
+        return;
+    }
+    if (ProviderName.empty() || !HasAppServer()) return;
+    std::unique_ptr<TRecordStore> described = FetchPacket(grMetaData | grReset, 0);
+    FieldDefs() = described->FieldDefs();
+    // The data set is still closed: opening fetches its records from the start.
+    allFetched_ = true;
 }
 
 int TClientDataSet::GetNextPacket() {

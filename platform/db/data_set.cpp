@@ -34,7 +34,9 @@ void TDataSet::DescribeClass(TClassBuilder<TDataSet>& b) {
         .EventProperty("OnCalcFields", &TDataSet::OnCalcFields);
 }
 
-TDataSet::TDataSet(TComponent* owner) : TComponent(owner), fields_(this) {}
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner), fields_(this) {
+    fieldDefs_.dataSet_ = this;
+}
 
 TDataSet::~TDataSet() {
     ClearFieldsList();

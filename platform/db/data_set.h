@@ -57,6 +57,11 @@ class TDataSet : public TComponent {
     std::vector<TField*> GetFieldList(std::string_view names) const;
     // True when the fields were made from the field definitions at opening.
     bool DefaultFields() const { return defaultFields_; }
+    // Whether a text set through a field must fit the field's edit mask.
+    virtual bool ValidatesWithMask() const { return false; }
+    // Fills FieldDefs from the data set's source without opening it (FieldDefs.Update); a
+    // data set without a source of its own keeps the definitions it has.
+    virtual void InitFieldDefs() {}
     Variant FieldValues(std::string_view names) const;
     void SetFieldValues(std::string_view names, const Variant& values);
 

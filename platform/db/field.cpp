@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/db/data_set.h"
+#include "platform/rtl/edit_mask.h"
 #include "platform/rtl/sysutils.h"
 
 namespace kz {
@@ -187,6 +188,11 @@ std::string TField::DisplayText() const {
 }
 
 void TField::SetText(std::string_view text) {
+    // An empty text clears the field: whether that is allowed is the field's Required.
+    if (!text.empty() && !EditMask.empty() && dataSet_ && dataSet_->ValidatesWithMask() &&
+        !TEditMask(EditMask).Fits(text))
+        DatabaseError("Invalid value for field '" + DisplayName() + "': the text does not fit " +
+                      "its edit mask '" + EditMask + "'");
     if (OnSetText)
         OnSetText(this, std::string(text));
     else

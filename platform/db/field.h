@@ -95,7 +95,8 @@ class TField : public TComponent {
     // The edit text and the display text, through OnGetText when it is assigned.
     std::string Text() const;
     std::string DisplayText() const;
-    // Through OnSetText when it is assigned, else as AsString.
+    // Through OnSetText when it is assigned, else as AsString. When the data set validates
+    // with masks, a non-empty text that does not fit EditMask raises EDatabaseError.
     void SetText(std::string_view text);
 
     // Values around the change log: OldValue is the value when the record was fetched,

@@ -1,6 +1,8 @@
 // Field definitions and their lists.
 #include "platform/db/field_defs.h"
 
+#include "platform/db/data_set.h"
+
 #include "platform/rtl/sysutils.h"
 
 namespace kz {
@@ -77,6 +79,11 @@ void TFieldDefs::Assign(const TFieldDefs& other) {
     for (const auto& d : other.items_)
         items_.push_back(std::make_unique<TFieldDef>(*d));
     Updated = other.Updated;
+}
+
+void TFieldDefs::Update() {
+    if (dataSet_) dataSet_->InitFieldDefs();
+    Updated = true;
 }
 
 bool operator==(const TFieldDefs& a, const TFieldDefs& b) {

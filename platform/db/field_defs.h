@@ -11,6 +11,7 @@
 
 namespace kz {
 
+class TDataSet;
 class TFieldDefs;
 
 class TFieldDef {
@@ -61,13 +62,19 @@ class TFieldDefs {
     int IndexOf(std::string_view name) const;
     const TFieldDef* Find(std::string_view name) const;
     void Clear() { items_.clear(); }
+    // Copies the definitions; the data set they describe stays this list's own.
     void Assign(const TFieldDefs& other);
+    // Brings the definitions up to date from the data set's source without opening it: a
+    // client data set with a provider asks it for the field descriptions only, no records.
+    void Update();
     bool Updated = false;
 
     friend bool operator==(const TFieldDefs& a, const TFieldDefs& b);
 
   private:
+    friend class TDataSet;
     std::vector<std::unique_ptr<TFieldDef>> items_;
+    TDataSet* dataSet_ = nullptr;
 };
 
 }  // namespace kz

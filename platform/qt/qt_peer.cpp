@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_widgets.h"
@@ -153,6 +154,17 @@ void TQtPeer::SetFocus() {
 
 void TQtPeer::Invalidate() {
     if (widget_) widget_->update();
+}
+
+void TQtPeer::Repaint() {
+    if (!widget_ || !widget_->isVisible()) return;
+    // A window shown a moment ago is not on the screen until the window system has exposed
+    // it; those events are taken now, the user's input is left for the event loop so that no
+    // click runs in the middle of the operation that paints.
+    QWindow* window = widget_->window()->windowHandle();
+    if (window && !window->isExposed())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    widget_->repaint();
 }
 
 bool TQtPeer::Call(const std::function<void()>& f) {

@@ -31,6 +31,7 @@ class TQtPeer : public IControlPeer {
     void PropertyChanged(std::string_view name) override;
     void SetFocus() override;
     void Invalidate() override;
+    void Repaint() override;
 
     TControl* Control() const { return control_; }
     QWidget* Widget() const { return widget_; }

@@ -241,10 +241,17 @@ void SetPropText(TObject* obj, std::string_view path, std::string_view text) {
                 p.SetEvent(t.Object, std::any());
                 return;
             }
-            TComponent* root = RootOf(t.Object);
-            const TMethodInfo* m = root ? root->MethodAddress(name) : nullptr;
+            // The handler belongs to the nearest component of the ownership chain that has a
+            // method of that name: a form owned by another form (a dialog of a program form)
+            // keeps its own handlers, a control gets its form's.
+            TComponent* holder = nullptr;
+            const TMethodInfo* m = nullptr;
+            for (TComponent* c = As<TComponent>(t.Object); c && !m; c = c->Owner()) {
+                m = c->MethodAddress(name);
+                holder = c;
+            }
             if (!m) BadValue(p, text);
-            p.SetEvent(t.Object, m->Bind(root));
+            p.SetEvent(t.Object, m->Bind(holder));
             return;
         }
         default:

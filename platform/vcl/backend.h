@@ -26,6 +26,9 @@ class IControlPeer {
     virtual void PropertyChanged(std::string_view name) = 0;
     virtual void SetFocus() = 0;
     virtual void Invalidate() = 0;
+    // Paints the whole window now rather than at the next pass of the event loop, so that a
+    // long operation on the user-interface thread still shows its progress.
+    virtual void Repaint() = 0;
 };
 
 class IWidgetBackend {

@@ -253,6 +253,10 @@ void TControl::Invalidate() {
     if (peer_) peer_->Invalidate();
 }
 
+void TControl::Repaint() {
+    if (peer_) peer_->Repaint();
+}
+
 void TControl::Changed(std::string_view property) {
     if (peer_) peer_->PropertyChanged(property);
 }

@@ -119,9 +119,11 @@ class TControl : public TComponent {
     // Creates the peer when a back end exists and the control is shown on one.
     virtual void PeerNeeded();
     void DestroyPeer();
+    // Marks the window for painting at the next pass of the event loop.
     void Invalidate();
-    void Repaint() { Invalidate(); }
-    void Refresh() { Invalidate(); }
+    // Paints the window at once (nothing headless).
+    void Repaint();
+    void Refresh() { Repaint(); }
     void BringToFront();
     void SendToBack();
 

@@ -252,5 +252,82 @@ TEST_F(FieldTest, DisplayAttributesHaveDefaults) {
     }
 }
 
+// ---- edit masks -------------------------------------------------------------------------------
+
+TEST(FieldMaskTest, TextsThatDoNotFitTheMaskAreRefusedWhenTheDataSetValidates) {
+    struct Row {
+        const char* name;
+        const char* mask;
+        const char* text;
+        bool fits;
+        const char* stored;  // what the field holds afterwards when the text fits
+    };
+    const Row rows[] = {
+        {"date with its literals", "9999/99/99;1;_", "2024/01/15", true, "2024/01/15"},
+        {"a letter in a digit place", "9999/99/99;1;_", "2024/0a/15", false, ""},
+        {"too long for the mask", "9999/99/99;1;_", "2024/01/155", false, ""},
+        {"required digits missing", "0000;1;_", "12", false, ""},
+        {"optional digits may stay empty", "9999;1;_", "12", true, "12"},
+        {"without saved literals", "000-000;0;_", "123456", true, "123456"},
+        {"a sign where only digits go", "000-000;0;_", "12+456", false, ""},
+        {"letters converted to upper case", ">LLL;1;_", "abc", true, "abc"},
+        {"a digit where a letter is required", ">LLL;1;_", "ab1", false, ""},
+        {"no mask: anything", "", "free text", true, "free text"},
+        {"an empty text clears the field", "0000;1;_", "", true, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (bool validate : {true, false}) {
+            SCOPED_TRACE(validate ? "validating" : "not validating");
+            DataSetPtr ds(new TClientDataSet(nullptr));
+            ds->SetName("cdsMasked");
+            ds->FieldDefs().Add("CODE", TFieldType::ftString, 11);
+            ds->CreateDataSet();
+            ds->ValidateWithMask = validate;
+            TField* f = ds->FieldByName("CODE");
+            f->EditMask = r.mask;
+            f->SetDisplayLabel("编号");
+            ds->Append();
+            if (r.fits || !validate) {
+                EXPECT_NO_THROW(f->SetText(r.text));
+                if (r.fits) EXPECT_EQ(f->AsString(), r.stored);
+            } else {
+                try {
+                    f->SetText(r.text);
+                    ADD_FAILURE() << "accepted";
+                } catch (const EDatabaseError& e) {
+                    EXPECT_NE(std::string(e.what()).find("'编号'"), std::string::npos) << e.what();
+                    EXPECT_NE(std::string(e.what()).find(r.mask), std::string::npos) << e.what();
+                }
+                EXPECT_TRUE(f->IsNull());
+            }
+            ds->Cancel();
+        }
+    }
+}
+
+TEST(FieldMaskTest, OnlyTheTextPathIsChecked) {
+    DataSetPtr ds(new TClientDataSet(nullptr));
+    ds->FieldDefs().Add("CODE", TFieldType::ftString, 10);
+    ds->CreateDataSet();
+    ds->ValidateWithMask = true;
+    TField* f = ds->FieldByName("CODE");
+    f->EditMask = "0000;1;_";
+    ds->Append();
+    // The program's own values are not typed texts.
+    f->SetAsString("AB");
+    EXPECT_EQ(f->AsString(), "AB");
+    // A handler that takes the text over still sees only texts that fit.
+    std::vector<std::string> seen;
+    f->OnSetText = TFieldSetTextEvent::Function([&](TField* field, const std::string& text) {
+        seen.push_back(text);
+        field->SetAsString(text);
+    });
+    EXPECT_THROW(f->SetText("12x4"), EDatabaseError);
+    f->SetText("1234");
+    EXPECT_EQ(seen, std::vector<std::string>{"1234"});
+    ds->Cancel();
+}
+
 }  // namespace
 }  // namespace kz::test

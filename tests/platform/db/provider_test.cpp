@@ -259,6 +259,93 @@ TEST_F(ProviderTest, RequestsReachTheProviderThroughAnAutomationObject) {
     ds->Close();
 }
 
+// Counts what a client data set asks of its provider.
+class TCountingAppServer : public IAppServer {
+  public:
+    explicit TCountingAppServer(std::shared_ptr<IAppServer> inner) : inner_(std::move(inner)) {}
+    Variant AS_ApplyUpdates(const std::string& p, const Variant& d, int m, int& e,
+                            Variant& o) override {
+        return inner_->AS_ApplyUpdates(p, d, m, e, o);
+    }
+    Variant AS_GetRecords(const std::string& p, int count, int& recsOut, int options,
+                          const std::string& text, Variant& params, Variant& o) override {
+        Counts.push_back(count);
+        Variant packet = inner_->AS_GetRecords(p, count, recsOut, options, text, params, o);
+        RecordsSent += recsOut;
+        return packet;
+    }
+    Variant AS_DataRequest(const std::string& p, const Variant& d) override {
+        return inner_->AS_DataRequest(p, d);
+    }
+    Variant AS_GetProviderNames() override { return inner_->AS_GetProviderNames(); }
+    Variant AS_GetParams(const std::string& p, Variant& o) override {
+        return inner_->AS_GetParams(p, o);
+    }
+    std::vector<int> Counts;
+    int RecordsSent = 0;
+
+  private:
+    std::shared_ptr<IAppServer> inner_;
+};
+
+TEST_F(ProviderTest, FieldDefsUpdateDescribesAClosedDataSetWithoutItsRecords) {
+    auto local = std::make_shared<TLocalAppServer>(
+        [this](const std::string& name) { return name == "pvdPeople" ? fx.Provider : nullptr; },
+        [] { return std::vector<std::string>{"pvdPeople"}; });
+    struct Row {
+        const char* name;
+        bool remote;  // through an automation object, as a server object is reached
+    };
+    for (const Row& r : {Row{"local provider", false}, Row{"remote server", true}}) {
+        SCOPED_TRACE(r.name);
+        auto counting = std::make_shared<TCountingAppServer>(local);
+        TCustomRemoteServer remote(nullptr);
+        DataSetPtr ds(new TClientDataSet(nullptr));
+        ds->ProviderName = "pvdPeople";
+        if (r.remote) {
+            remote.SetAppServer(Variant(
+                std::shared_ptr<IDispatch>(std::make_shared<TAppServerAutoObject>(counting))));
+            ds->SetRemoteServer(&remote);
+        } else {
+            ds->SetAppServer(counting);
+        }
+        ds->FieldDefs().Update();
+        EXPECT_FALSE(ds->Active());
+        EXPECT_TRUE(ds->FieldDefs().Updated);
+        ASSERT_EQ(ds->FieldDefs().Count(), 4);
+        EXPECT_EQ(ds->FieldDefs()[0].Name, "ID");
+        EXPECT_EQ(ds->FieldDefs()[1].Name, "NAME");
+        EXPECT_EQ(ds->FieldDefs()[1].Size, 20);
+        EXPECT_EQ(ds->FieldDefs()[3].DataType, TFieldType::ftFloat);
+        EXPECT_EQ(counting->Counts, std::vector<int>{0});
+        EXPECT_EQ(counting->RecordsSent, 0);
+        // Opening afterwards fetches every record from the start.
+        ds->Open();
+        EXPECT_EQ(ds->RecordCount(), 5);
+        EXPECT_EQ(counting->RecordsSent, 5);
+        // Open, the definitions are those of the packet: no further request.
+        ds->FieldDefs().Update();
+        EXPECT_EQ(counting->Counts.size(), 2u);
+        ds->Close();
+    }
+}
+
+TEST_F(ProviderTest, FieldDefsUpdateWithoutAProviderKeepsTheDefinitions) {
+    DataSetPtr ds(new TClientDataSet(nullptr));
+    ds->FieldDefs().Add("CODE", TFieldType::ftString, 6);
+    ds->FieldDefs().Update();
+    EXPECT_EQ(ds->FieldDefs().Count(), 1);
+    EXPECT_FALSE(ds->Active());
+    // A provider name without a server to ask is not a request either.
+    ds->ProviderName = "pvdPeople";
+    ds->FieldDefs().Update();
+    EXPECT_EQ(ds->FieldDefs().Count(), 1);
+    // A copy of the definitions describes nothing of its own.
+    TFieldDefs copy = ds->FieldDefs();
+    copy.Update();
+    EXPECT_EQ(copy.Count(), 1);
+}
+
 TEST_F(ProviderTest, NestedChangesItCannotApplyAreRefusedNotDropped) {
     DataSetPtr head(new TClientDataSet(nullptr));
     head->FieldDefs().Add("ID", TFieldType::ftInteger);

@@ -600,6 +600,20 @@ TEST_F(PropertiesTest, HandlersAreBoundByPublishedMethodName) {
     EXPECT_EQ(GetPropText(button, "OnClick"), "");
 }
 
+TEST_F(PropertiesTest, AnOwnedFormKeepsItsOwnHandlers) {
+    // A dialog owned by a form: its buttons bind to the dialog's methods, not to the owner's
+    // of the same name.
+    auto* dialog = new TPropForm(form);
+    dialog->SetName("Dialog1");
+    auto* ok = new TPropButton(dialog);
+    ok->SetName("btnOk");
+    SetPropText(ok, "OnClick", "ButtonClick");
+    ok->OnClick(ok);
+    EXPECT_EQ(dialog->Clicks, (std::vector<std::string>{"ButtonClick btnOk"}));
+    EXPECT_TRUE(form->Clicks.empty());
+    EXPECT_EQ(ok->OnClick, TClickEvent(dialog, &TPropForm::ButtonClick));
+}
+
 TEST_F(PropertiesTest, UnknownOrUnfitHandlersAreRefused) {
     SetPropText(button, "OnClick", "ButtonClick");
     const TClickEvent saved = button->OnClick;

@@ -1,9 +1,9 @@
 // The edit-mask language: parsing, laying values out on a mask and reading them back.
 #include <algorithm>
 
+#include "platform/rtl/edit_mask.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/vcl/mask.h"
 
 namespace kz {
 
@@ -289,6 +289,22 @@ int TEditMask::FirstMissing(std::string_view editText) const {
 void TEditMask::Validate(std::string_view editText) const {
     if (FirstMissing(editText) >= 0)
         throw EMaskError("Invalid input value. Use escape key to abandon changes");
+}
+
+bool TEditMask::Fits(std::string_view value) const {
+    if (!IsMasked()) return true;
+    const std::string editText = Format(value);
+    if (FirstMissing(editText) >= 0) return false;
+    const std::vector<std::string> chars = SplitChars(editText);
+    const std::string blankText(1, blank_);
+    for (int p = 0; p < Length(); ++p) {
+        const std::string& c = chars[static_cast<size_t>(p)];
+        if (Position(p).IsLiteral() || c == blankText) continue;
+        if (!IsCharAllowed(p, c)) return false;
+    }
+    // Laying out drops what finds no position (and a literal in the wrong place); reading
+    // the value back shows it.
+    return UpperCase(Trim(Unformat(editText))) == UpperCase(Trim(value));
 }
 
 std::string FormatMaskText(std::string_view editMask, std::string_view value) {
