@@ -241,15 +241,10 @@ void SetPropText(TObject* obj, std::string_view path, std::string_view text) {
                 p.SetEvent(t.Object, std::any());
                 return;
             }
-            // The handler belongs to the nearest component of the ownership chain that has a
-            // method of that name: a form owned by another form (a dialog of a program form)
-            // keeps its own handlers, a control gets its form's.
-            TComponent* holder = nullptr;
-            const TMethodInfo* m = nullptr;
-            for (TComponent* c = As<TComponent>(t.Object); c && !m; c = c->Owner()) {
-                m = c->MethodAddress(name);
-                holder = c;
-            }
+            // Handlers are methods of the module (form or data module) the component belongs
+            // to: a dialog owned by a form keeps its own, a control gets its form's.
+            TComponent* holder = RootOf(t.Object);
+            const TMethodInfo* m = holder ? holder->MethodAddress(name) : nullptr;
             if (!m) BadValue(p, text);
             p.SetEvent(t.Object, m->Bind(holder));
             return;

@@ -127,6 +127,8 @@ class TPropForm : public TComponent {
     KZ_CLASS(TPropForm, TComponent)
   public:
     explicit TPropForm(TComponent* owner) : TComponent(owner) {}
+    // Stands for a form: handlers and references of its parts are found on it.
+    bool IsModuleRoot() const override { return true; }
     void ButtonClick(TObject* sender) { Clicks.push_back("ButtonClick " + Describe(sender)); }
     void OtherClick(TObject* sender) { Clicks.push_back("OtherClick " + Describe(sender)); }
     void KeyDown(TObject*, int& key) { key = 0; }
