@@ -2,6 +2,7 @@
 #include "framework/forms/search_dialog.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/db/data_set.h"
 #include "platform/rtl/format.h"
@@ -227,6 +228,8 @@ bool SearchGridText(TCustomDBGrid* grid, const std::string& fieldName, const std
     dataSet->CheckBrowseMode();
     TField* field = dataSet->FieldByName(fieldName);
     TColumn* column = ColumnOfField(grid, field);
+    std::function<std::string()> shownText =
+        column ? grid->DisplayTextReader(column) : [field] { return field->DisplayText(); };
     const bool backwards = direction != 0;
     const std::string wanted = caseSensitive ? text : AnsiUpperCase(text);
 
@@ -250,7 +253,7 @@ bool SearchGridText(TCustomDBGrid* grid, const std::string& fieldName, const std
         std::string cell;
         std::string upper;
         while (!(backwards ? dataSet->Bof() : dataSet->Eof())) {
-            cell = column ? grid->DisplayTextOf(column) : field->DisplayText();
+            cell = shownText();
             std::string_view shown(cell.data(), TrimmedLength(cell));
             if (!caseSensitive) {
                 AnsiUpperCaseTo(shown, upper);
@@ -264,7 +267,11 @@ bool SearchGridText(TCustomDBGrid* grid, const std::string& fieldName, const std
         }
         if (!found && dataSet->BookmarkValid(start)) dataSet->GotoBookmark(start);
     } catch (...) {
-        if (dataSet->Active() && dataSet->BookmarkValid(start)) dataSet->GotoBookmark(start);
+        // The first failure is the one reported; going back is only tried on the way out.
+        try {
+            if (dataSet->Active() && dataSet->BookmarkValid(start)) dataSet->GotoBookmark(start);
+        } catch (...) {
+        }
         dataSet->EnableControls();
         throw;
     }

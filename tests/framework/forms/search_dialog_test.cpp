@@ -561,6 +561,25 @@ TEST_F(SearchDialogTest, VeryLongTexts) {
     EXPECT_EQ(search->SearchText, longText);
 }
 
+TEST_F(SearchDialogTest, FailureWhileReadingACellPutsTheRowBack) {
+    struct Failing : TObject {
+        void GetText(TField* sender, std::string& text, bool) {
+            text = sender->AsString();
+            if (text == "abd") throw EConvertError("cannot show abd");
+        }
+    } failing;
+    ds->FieldByName("NAME")->OnGetText = TFieldGetTextEvent(&failing, &Failing::GetText);
+    ds->SetRecNo(2);
+    search->SearchText = "zzz";
+    EXPECT_THROW(Run([&](TfrmSearchDlg* dlg) {
+                     PickField(dlg, "NAME");
+                     dlg->btnNext->Click();
+                 }),
+                 EConvertError);
+    EXPECT_EQ(RecNo(), 2);
+    EXPECT_FALSE(ds->ControlsDisabled());
+}
+
 TEST_F(SearchDialogTest, EditedRecordIsPostedBeforeTheSearch) {
     ds->SetRecNo(2);
     ds->Edit();
