@@ -28,7 +28,7 @@ Variant TStringField::PrepareValue(const Variant& v) const {
 std::string TStringField::GetAsString() const {
     Variant v = GetData();
     if (v.IsEmptyOrNull()) return std::string();
-    return FixedChar() ? TrimRight(v.AsString()) : v.AsString();
+    return FixedChar() ? TrimRight(v.AsString()) : v.TakeString();
 }
 
 void TStringField::SetAsStringValue(std::string_view v) {

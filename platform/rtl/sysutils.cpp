@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include <locale.h>
+#include <wctype.h>
+
 #include "platform/rtl/exceptions.h"
 
 namespace kz {
@@ -37,6 +40,78 @@ char AsciiUpper(char c) {
 }
 char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+// The case tables of a UTF-8 locale, made once; without one, only ASCII letters change case.
+locale_t CaseLocale() {
+    static const locale_t locale = [] {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"})
+            if (locale_t l = newlocale(LC_CTYPE_MASK, name, nullptr)) return l;
+        return static_cast<locale_t>(nullptr);
+    }();
+    return locale;
+}
+
+// The code point of the well-formed sequence of n bytes at s[i].
+char32_t DecodeUtf8(std::string_view s, size_t i, size_t n) {
+    auto b = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k])); };
+    switch (n) {
+        case 2:
+            return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+        case 3:
+            return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+        default:
+            return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) |
+                   (b(3) & 0x3F);
+    }
+}
+
+void EncodeUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Appends s with every character mapped through the locale's case table (upper or lower).
+void MapCase(std::string_view s, bool upper, std::string& out) {
+    out.clear();
+    out.reserve(s.size());
+    locale_t locale = CaseLocale();
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += upper ? AsciiUpper(static_cast<char>(c)) : AsciiLower(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        size_t n = SeqLen(s, i);
+        if (n == 1 || !locale) {
+            out.append(s.substr(i, n));
+            i += n;
+            continue;
+        }
+        char32_t code = DecodeUtf8(s, i, n);
+        auto mapped = static_cast<char32_t>(upper ? towupper_l(static_cast<wint_t>(code), locale)
+                                                  : towlower_l(static_cast<wint_t>(code), locale));
+        // Surrogates and values past Unicode would not encode; keep the original then.
+        if (mapped == code || mapped > 0x10FFFF || (mapped >= 0xD800 && mapped <= 0xDFFF))
+            out.append(s.substr(i, n));
+        else
+            EncodeUtf8(mapped, out);
+        i += n;
+    }
 }
 
 }  // namespace
@@ -120,6 +195,22 @@ std::string LowerCase(std::string_view s) {
     for (char& c : r)
         c = AsciiLower(c);
     return r;
+}
+
+std::string AnsiUpperCase(std::string_view s) {
+    std::string r;
+    MapCase(s, true, r);
+    return r;
+}
+
+std::string AnsiLowerCase(std::string_view s) {
+    std::string r;
+    MapCase(s, false, r);
+    return r;
+}
+
+void AnsiUpperCaseTo(std::string_view s, std::string& out) {
+    MapCase(s, true, out);
 }
 
 int CompareText(std::string_view a, std::string_view b) {

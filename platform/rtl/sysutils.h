@@ -30,6 +30,14 @@ std::string TrimRight(std::string_view s);
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
 int CompareText(std::string_view a, std::string_view b);
+// Case changes of every letter that has a case (Latin with accents, Greek, Cyrillic, full-width
+// letters), as the runtime's AnsiUpperCase and AnsiLowerCase follow the user's locale. Each
+// character maps to one character; characters without case (Chinese) and malformed bytes stay
+// as they are.
+std::string AnsiUpperCase(std::string_view s);
+std::string AnsiLowerCase(std::string_view s);
+// AnsiUpperCase into a buffer the caller keeps, for loops that compare many texts.
+void AnsiUpperCaseTo(std::string_view s, std::string& out);
 bool SameText(std::string_view a, std::string_view b);
 int CompareStr(std::string_view a, std::string_view b);
 

@@ -110,6 +110,9 @@ class Variant {
 
     // Conversions follow the automation rules; an impossible one raises EVariantError.
     std::string AsString() const;  // Null raises; wide and byte strings come back as UTF-8
+    // AsString for a variant that is not read again: a UTF-8 string is moved out, not copied
+    // (the variant keeps an empty string).
+    std::string TakeString();
     int32_t AsInteger() const;
     int64_t AsInt64() const;
     double AsDouble() const;

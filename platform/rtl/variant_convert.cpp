@@ -100,6 +100,11 @@ std::string Variant::AsString() const {
     CannotConvert(*this, VarType::OleStr);
 }
 
+std::string Variant::TakeString() {
+    if (auto p = std::get_if<std::string>(&v_)) return std::move(*p);
+    return AsString();
+}
+
 int64_t Variant::AsInt64() const {
     return ToInt64(*this, VarType::Int64);
 }

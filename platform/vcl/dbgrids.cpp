@@ -733,6 +733,10 @@ std::string TCustomDBGrid::DisplayTextOf(TColumn* column) {
     return field ? field->DisplayText() : std::string();
 }
 
+std::function<std::string()> TCustomDBGrid::DisplayTextReader(TColumn* column) {
+    return [this, column] { return DisplayTextOf(column); };
+}
+
 std::vector<std::string> TCustomDBGrid::PickListOf(TColumn* column) {
     std::vector<std::string> out;
     if (!column) return out;

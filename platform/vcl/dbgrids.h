@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -269,6 +270,10 @@ class TCustomDBGrid : public TCustomGrid {
     std::string CellText(int visibleColumn, int dataRow);
     // The text a column shows for the row being read (the current one outside painting).
     virtual std::string DisplayTextOf(TColumn* column);
+    // Reads a column's display text as DisplayTextOf does, for one row after another, with what
+    // the column needs looked up once: valid while the grid's set-up stays as it is. A grid
+    // that shows texts of its own overrides both.
+    virtual std::function<std::string()> DisplayTextReader(TColumn* column);
     // The choices the in-place editor offers for a column (its pick list); none for a plain
     // text editor.
     virtual std::vector<std::string> PickListOf(TColumn* column);

@@ -264,6 +264,14 @@ std::string TwwDBGrid::DisplayTextOf(TColumn* column) {
     return TCustomDBGrid::DisplayTextOf(column);
 }
 
+std::function<std::string()> TwwDBGrid::DisplayTextReader(TColumn* column) {
+    TField* field = column ? column->Field() : nullptr;
+    if (!field) return [] { return std::string(); };
+    if (TwwDBCustomComboBox* combo = ComboOf(column); combo && combo->MapList())
+        return [field, combo] { return combo->GetComboDisplay(field->AsString()); };
+    return [field] { return field->DisplayText(); };
+}
+
 std::vector<std::string> TwwDBGrid::PickListOf(TColumn* column) {
     TwwDBCustomComboBox* combo = ComboOf(column);
     if (!combo) return TCustomDBGrid::PickListOf(column);

@@ -90,6 +90,7 @@ class TwwDBGrid : public TCustomDBGrid {
     void ToggleCheckBox();
 
     std::string DisplayTextOf(TColumn* column) override;
+    std::function<std::string()> DisplayTextReader(TColumn* column) override;
     std::vector<std::string> PickListOf(TColumn* column) override;
     void KeyPress(char& key) override;
 

@@ -39,6 +39,36 @@ TEST(SysUtils, TrimAndCase) {
     EXPECT_EQ(IntToHex(255, 4), "00FF");
 }
 
+TEST(SysUtils, AnsiCaseFollowsTheLettersOfEveryScript) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string upper;
+        std::string lower;
+    };
+    const Row rows[] = {
+        {"ascii", "xaby", "XABY", "xaby"},
+        {"accented latin", "àéîõü Ÿ", "ÀÉÎÕÜ Ÿ", "àéîõü ÿ"},
+        {"greek", "αβγ Ω", "ΑΒΓ Ω", "αβγ ω"},
+        {"cyrillic", "привет", "ПРИВЕТ", "привет"},
+        {"full-width", "ａｂｃ", "ＡＢＣ", "ａｂｃ"},
+        {"chinese has no case", "信息笔数ab查询", "信息笔数AB查询", "信息笔数ab查询"},
+        {"malformed bytes stay", std::string("a\xC3(\xFFb"), std::string("A\xC3(\xFFB"),
+         std::string("a\xC3(\xFFb")},
+        {"cut-off sequence stays", std::string("x\xE4\xBF"), std::string("X\xE4\xBF"),
+         std::string("x\xE4\xBF")},
+        {"empty", "", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(AnsiUpperCase(row.text), row.upper);
+        EXPECT_EQ(AnsiLowerCase(row.text), row.lower);
+        std::string buffer = "left over";
+        AnsiUpperCaseTo(row.text, buffer);
+        EXPECT_EQ(buffer, row.upper);
+    }
+}
+
 TEST(SysUtils, IntegerParsing) {
     struct Row {
         const char* text;

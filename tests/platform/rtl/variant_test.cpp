@@ -100,6 +100,18 @@ TEST(Variant, ByteStringsDecodeFromTheirCodePage) {
     EXPECT_EQ(VarAsType(Variant("国"), VarType::String).GetAnsi()->bytes, "\xB9\xFA");
 }
 
+TEST(Variant, TakeStringGivesWhatAsStringGives) {
+    const Variant values[] = {Variant(std::string("信息笔数 and more than fifteen bytes")),
+                              Variant(AnsiString{"\xB9\xFA", 936}), Variant(42), Variant(true),
+                              Variant(2.5)};
+    for (const Variant& value : values) {
+        Variant copy = value;
+        EXPECT_EQ(copy.TakeString(), value.AsString());
+    }
+    Variant null = Variant::Null();
+    EXPECT_THROW(null.TakeString(), EVariantError);
+}
+
 TEST(Variant, ArraysHaveBoundsPerDimension) {
     Variant a = VarArrayCreate({0, 1, 0, 2});
     EXPECT_EQ(VarArrayDimCount(a), 2);

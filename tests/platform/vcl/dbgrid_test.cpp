@@ -508,6 +508,18 @@ TEST_F(WwGridTest, ControlTypesChooseTheCellEditors) {
     EXPECT_EQ(grid->CellEditorOf(ColumnOf("MC001")), TwwCellEditor::Text);
     // The combo's display text shows; the field keeps the value.
     EXPECT_EQ(grid->CellText(1, 1), "2.主档单身");
+    // Read row after row, each column gives the text it shows.
+    for (TColumn* column : {kind, ColumnOf("MC001"), ColumnOf("AMOUNT")}) {
+        auto reader = grid->DisplayTextReader(column);
+        for (ds->First(); !ds->Eof(); ds->Next())
+            EXPECT_EQ(reader(), grid->DisplayTextOf(column)) << column->FieldName();
+    }
+    ds->First();
+    auto kindText = grid->DisplayTextReader(kind);
+    EXPECT_EQ(kindText(), "1.主档");
+    ds->Next();
+    EXPECT_EQ(kindText(), "2.主档单身");
+    ds->First();
     EXPECT_EQ(grid->PickListOf(kind), (std::vector<std::string>{"1.主档", "2.主档单身", "3.其他"}));
     Select("MC003");
     grid->TypeText("3.其他");
