@@ -96,7 +96,9 @@ TEST_F(StatusWindowsTest, TheGaugeFollowsTheRangeAndTheSteps) {
         EXPECT_EQ(status->Caption(), "导出到Excel");
         EXPECT_EQ(status->Label1->Caption(), "导出到Excel");
         EXPECT_EQ(status->StatusBar->Visible(), r.gauge);
-        if (r.gauge) EXPECT_EQ(status->StatusBar->MinValue(), r.min);
+        if (r.gauge) {
+            EXPECT_EQ(status->StatusBar->MinValue(), r.min);
+        }
         for (int i = 0; i < r.steps; ++i)
             status->StepProgress();
         EXPECT_EQ(status->StatusBar->Progress(), r.progress);

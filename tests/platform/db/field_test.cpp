@@ -290,7 +290,9 @@ TEST(FieldMaskTest, TextsThatDoNotFitTheMaskAreRefusedWhenTheDataSetValidates) {
             ds->Append();
             if (r.fits || !validate) {
                 EXPECT_NO_THROW(f->SetText(r.text));
-                if (r.fits) EXPECT_EQ(f->AsString(), r.stored);
+                if (r.fits) {
+                    EXPECT_EQ(f->AsString(), r.stored);
+                }
             } else {
                 try {
                     f->SetText(r.text);
