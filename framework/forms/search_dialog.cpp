@@ -230,6 +230,8 @@ bool SearchGridText(TCustomDBGrid* grid, const std::string& fieldName, const std
     TColumn* column = ColumnOfField(grid, field);
     std::function<std::string()> shownText =
         column ? grid->DisplayTextReader(column) : [field] { return field->DisplayText(); };
+    // Plain texts are compared where the data set stores them.
+    const bool stored = column && grid->ShowsStoredText(column);
     const bool backwards = direction != 0;
     const std::string wanted = caseSensitive ? text : AnsiUpperCase(text);
 
@@ -237,24 +239,31 @@ bool SearchGridText(TCustomDBGrid* grid, const std::string& fieldName, const std
     TBookmark start = dataSet->GetBookmark();
     bool found = false;
     try {
-        auto step = [&] {
-            if (backwards)
-                dataSet->Prior();
-            else
-                dataSet->Next();
-        };
-        step();
-        if (fromBeginning) {
-            if (backwards)
-                dataSet->Last();
-            else
-                dataSet->First();
-        }
+        // Rows are read where they stand; the cursor moves once, to the row found. Moving past
+        // the last fetched row is the one step taken with the cursor, so that a data set that
+        // fetches on demand (or through its scroll hook) brings its next packet as it would.
+        if (fromBeginning && backwards) dataSet->Last();
+        int rows = dataSet->ViewRowCount();
+        int row = fromBeginning ? (backwards ? rows - 1 : 0)
+                                : dataSet->ViewCurrentRow() + (backwards ? -1 : 1);
         std::string cell;
         std::string upper;
-        while (!(backwards ? dataSet->Bof() : dataSet->Eof())) {
-            cell = shownText();
-            std::string_view shown(cell.data(), TrimmedLength(cell));
+        while (true) {
+            if (!backwards && row >= rows && rows > 0) {
+                dataSet->GotoBookmark(dataSet->BookmarkOfRow(rows - 1));
+                dataSet->Next();
+                const int more = dataSet->ViewRowCount();
+                if (more <= rows) break;
+                rows = more;
+            }
+            if (row < 0 || row >= rows) break;
+            std::string_view shown;
+            if (!stored || !dataSet->StoredTextAt(*field, row, shown)) {
+                TReadRowScope reading(dataSet, row);
+                cell = shownText();
+                shown = cell;
+            }
+            shown = shown.substr(0, TrimmedLength(shown));
             if (!caseSensitive) {
                 AnsiUpperCaseTo(shown, upper);
                 shown = upper;
@@ -263,9 +272,12 @@ bool SearchGridText(TCustomDBGrid* grid, const std::string& fieldName, const std
                 found = true;
                 break;
             }
-            step();
+            row += backwards ? -1 : 1;
         }
-        if (!found && dataSet->BookmarkValid(start)) dataSet->GotoBookmark(start);
+        if (found)
+            dataSet->GotoBookmark(dataSet->BookmarkOfRow(row));
+        else if (dataSet->BookmarkValid(start))
+            dataSet->GotoBookmark(start);
     } catch (...) {
         // The first failure is the one reported; going back is only tried on the way out.
         try {

@@ -289,6 +289,17 @@ Variant TClientDataSet::InternalValueAt(const TField& field, int position) const
     return store_->GetValue(view_[static_cast<size_t>(position)], ColumnOf(field));
 }
 
+bool TClientDataSet::StoredTextAt(const TField& field, int row, std::string_view& text) const {
+    // Rows move while a record is inserted, and the record being edited holds other values.
+    if (State() != TDataSetState::dsBrowse || !store_ || field.FieldNo() <= 0) return false;
+    if (row < 0 || row >= static_cast<int>(view_.size())) return false;
+    const int col = ColumnOf(field);
+    if (col < 0 || col >= store_->ColumnCount() || store_->Kind(col) != TStorageKind::Text)
+        return false;
+    text = store_->GetText(view_[static_cast<size_t>(row)], col);
+    return true;
+}
+
 int64_t TClientDataSet::InternalBookmark() const {
     return CurrentSlot();
 }

@@ -135,6 +135,7 @@ class TClientDataSet : public TDataSet {
     bool FindControlType(std::string_view fieldName, std::string& kind, std::string& params) const;
 
     int RecordCount() const override;
+    bool StoredTextAt(const TField& field, int row, std::string_view& text) const override;
     bool CanModify() const override;
     Variant GetOldFieldValue(const TField& field) const override;
     Variant GetCurFieldValue(const TField& field) const override;

@@ -125,6 +125,10 @@ class TDataSet : public TComponent {
     TBookmark BookmarkOfRow(int row) const;
     // The row of a bookmarked record, -1 when it is not in the view.
     int RowOfBookmark(const TBookmark& bookmark) const;
+    // The text a string field holds in a view row, read where it is stored (no value is
+    // built); false when the data set cannot give it so, and the field is to be read instead.
+    // The text stays valid until the data set changes.
+    virtual bool StoredTextAt(const TField& field, int row, std::string_view& text) const;
 
     // ---- controls ----
     void DisableControls();

@@ -205,6 +205,10 @@ Variant TDataSet::Lookup(std::string_view keyFields, const Variant& keyValues,
 
 // ---- rows of a view ----
 
+bool TDataSet::StoredTextAt(const TField&, int, std::string_view&) const {
+    return false;
+}
+
 int TDataSet::ViewRowCount() const {
     if (!Active()) return 0;
     return InternalRecordCount() + (state_ == TDataSetState::dsInsert ? 1 : 0);

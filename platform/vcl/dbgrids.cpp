@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/db/string_fields.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/keys.h"
 
@@ -735,6 +736,11 @@ std::string TCustomDBGrid::DisplayTextOf(TColumn* column) {
 
 std::function<std::string()> TCustomDBGrid::DisplayTextReader(TColumn* column) {
     return [this, column] { return DisplayTextOf(column); };
+}
+
+bool TCustomDBGrid::ShowsStoredText(TColumn* column) {
+    TField* field = column ? column->Field() : nullptr;
+    return As<TStringField>(field) && !field->OnGetText;
 }
 
 std::vector<std::string> TCustomDBGrid::PickListOf(TColumn* column) {

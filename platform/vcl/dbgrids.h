@@ -274,6 +274,9 @@ class TCustomDBGrid : public TCustomGrid {
     // the column needs looked up once: valid while the grid's set-up stays as it is. A grid
     // that shows texts of its own overrides both.
     virtual std::function<std::string()> DisplayTextReader(TColumn* column);
+    // True when the column shows its field's text as the data set stores it (a string field
+    // without a text handler), so that readers may take the stored text itself.
+    virtual bool ShowsStoredText(TColumn* column);
     // The choices the in-place editor offers for a column (its pick list); none for a plain
     // text editor.
     virtual std::vector<std::string> PickListOf(TColumn* column);

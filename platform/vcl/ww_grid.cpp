@@ -272,6 +272,12 @@ std::function<std::string()> TwwDBGrid::DisplayTextReader(TColumn* column) {
     return [field] { return field->DisplayText(); };
 }
 
+bool TwwDBGrid::ShowsStoredText(TColumn* column) {
+    // A mapped combo shows the display text of the stored value.
+    if (TwwDBCustomComboBox* combo = ComboOf(column); combo && combo->MapList()) return false;
+    return TCustomDBGrid::ShowsStoredText(column);
+}
+
 std::vector<std::string> TwwDBGrid::PickListOf(TColumn* column) {
     TwwDBCustomComboBox* combo = ComboOf(column);
     if (!combo) return TCustomDBGrid::PickListOf(column);

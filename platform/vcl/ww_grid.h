@@ -91,6 +91,7 @@ class TwwDBGrid : public TCustomDBGrid {
 
     std::string DisplayTextOf(TColumn* column) override;
     std::function<std::string()> DisplayTextReader(TColumn* column) override;
+    bool ShowsStoredText(TColumn* column) override;
     std::vector<std::string> PickListOf(TColumn* column) override;
     void KeyPress(char& key) override;
 

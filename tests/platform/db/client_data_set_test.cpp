@@ -203,6 +203,39 @@ TEST(ClientDataSetIndexTest, MultiFieldOrdersAgreeWithThePlainComparison) {
     }
 }
 
+TEST_F(ClientDataSetTest, StoredTextsOfViewRows) {
+    ds->SetIndexFieldNames("NAME");
+    TField* name = ds->FieldByName("NAME");
+    Texts seen;
+    for (int row = 0; row < ds->ViewRowCount(); ++row) {
+        std::string_view text;
+        ASSERT_TRUE(ds->StoredTextAt(*name, row, text));
+        seen.emplace_back(text);
+    }
+    // The view's order, as the rows are read.
+    EXPECT_EQ(seen, (Texts{"Ann", "Bob", "Cid", "ann"}));
+    std::string_view text = "untouched";
+    // Rows outside the view, fields stored as numbers, and a record being inserted or edited
+    // (rows move, values differ) are read through the field instead.
+    EXPECT_FALSE(ds->StoredTextAt(*name, 4, text));
+    EXPECT_FALSE(ds->StoredTextAt(*name, -1, text));
+    EXPECT_FALSE(ds->StoredTextAt(*ds->FieldByName("AMOUNT"), 0, text));
+    ds->Edit();
+    EXPECT_FALSE(ds->StoredTextAt(*name, 0, text));
+    ds->Cancel();
+    ds->Append();
+    EXPECT_FALSE(ds->StoredTextAt(*name, 0, text));
+    ds->Cancel();
+    EXPECT_EQ(text, "untouched");
+    // A null text is empty.
+    ds->First();
+    ds->Edit();
+    name->Clear();
+    ds->Post();
+    ASSERT_TRUE(ds->StoredTextAt(*name, 0, text));
+    EXPECT_EQ(text, "");
+}
+
 TEST_F(ClientDataSetTest, TheIndexIsKeptWhileRecordsAreEditedInsertedAndDeleted) {
     ds->SetIndexFieldNames("NAME");
     ds->Locate("ID", Variant(2));
