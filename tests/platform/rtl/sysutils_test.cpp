@@ -53,8 +53,13 @@ TEST(SysUtils, AnsiCaseFollowsTheLettersOfEveryScript) {
         {"cyrillic", "привет", "ПРИВЕТ", "привет"},
         {"full-width", "ａｂｃ", "ＡＢＣ", "ａｂｃ"},
         {"chinese has no case", "信息笔数ab查询", "信息笔数AB查询", "信息笔数ab查询"},
-        {"malformed bytes stay", std::string("a\xC3(\xFF" "b"), std::string("A\xC3(\xFF" "B"),
-         std::string("a\xC3(\xFF" "b")},
+        {"malformed bytes stay",
+         std::string("a\xC3(\xFF"
+                     "b"),
+         std::string("A\xC3(\xFF"
+                     "B"),
+         std::string("a\xC3(\xFF"
+                     "b")},
         {"cut-off sequence stays", std::string("x\xE4\xBF"), std::string("X\xE4\xBF"),
          std::string("x\xE4\xBF")},
         {"empty", "", "", ""},
