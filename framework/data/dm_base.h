@@ -134,8 +134,9 @@ class TdmBase : public TdmRadical {
     void SetSystemFieldsVisible(bool visible);
 
     // ---- numbers ----
-    // spec: "component:FIELD,FIELD;component:FIELD"; decimals -1: up to seven optional ones.
-    void ApplyNumberFormats(const std::string& spec, int decimals, bool money);
+    // fieldList: "component:FIELD,FIELD;component:FIELD"; decimals -1: up to seven optional
+    // ones.
+    void ApplyNumberFormats(const std::string& fieldList, int decimals, bool money);
     // The first of the system, quantity and money decimals that is known; -1 otherwise.
     int FieldDecimals(const std::string& fieldName);
     int SysDecimals(const std::string& fieldName);

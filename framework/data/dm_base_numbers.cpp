@@ -156,12 +156,12 @@ int TdmBase::CurrencyDecimals(const std::string& code, int kind) {
 // ---- formats
 // -------------------------------------------------------------------------------------
 
-void TdmBase::ApplyNumberFormats(const std::string& spec, int decimals, bool money) {
+void TdmBase::ApplyNumberFormats(const std::string& fieldList, int decimals, bool money) {
     decimals = SaneDecimals(decimals);
     const std::string editFormat =
         "##0." + std::string(decimals == -1 ? 7 : static_cast<size_t>(decimals), '#');
-    for (int i = 1, n = CountFields(spec, ";"); i <= n; ++i) {
-        const std::string item = GetField(spec, ";", i);
+    for (int i = 1, n = CountFields(fieldList, ";"); i <= n; ++i) {
+        const std::string item = GetField(fieldList, ";", i);
         const size_t colon = item.find(':');
         if (colon == std::string::npos) continue;
         auto* dataSet = As<TDataSet>(FindComponent(Trim(item.substr(0, colon))));
