@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/conditions/qbe_condition.h"
 #include "framework/data/dm_base.h"
 #include "framework/data/libstrs.h"
 #include "platform/db/client_data_set.h"
@@ -183,6 +184,63 @@ TEST_P(DmBaseConnect, BaseDataRightsKeptByTheServer) {
         for (int i = 1, n = CountFields(list, ";"); i <= n; ++i)
             keys += (i > 1 ? ";" : "") + TrimRight(GetField(list, ";", i));
         EXPECT_EQ(keys, r.list);
+    }
+}
+
+// Conditions composed in the query-by-example grid select, through the server, exactly the
+// records the same condition selects in the database; typed quotes stay inside the value.
+TEST_P(DmBaseConnect, QueryByExampleReturnsTheRowsItsConditionSays) {
+    TdmBase* m = Connect("INVI02");
+    TRecordInfoList infos;
+    for (TField* f : m->cdsMain->Fields()) {
+        if (QBEFieldKind(f->DataType()) == TQBEFieldKind::Other) continue;
+        auto* info = new TRecordInfo;
+        info->DisplayCaption = f->FieldName();
+        info->SqlExpr = "INVMB." + f->FieldName();
+        info->DataType = f->DataType();
+        infos.AddInfo(f->FieldName(), info);
+    }
+    struct Row {
+        const char* name;
+        std::vector<TQBERow> rows;
+        const char* sql;  // the same condition written for the database
+    };
+    const Row rows[] = {
+        {"range and prefix",
+         {{"MB009", "大于或等于", "10", "AND"}, {"MB001", "起始于", "FG", "AND"}},
+         "MB009 >= 10 AND MB001 LIKE 'FG%'"},
+        {"list or contains",
+         {{"MB012", "存在于", "USD, NTD", "OR"}, {"MB002", "包含", "5", "AND"}},
+         "MB012 IN ('USD','NTD') OR MB002 LIKE '%5%'"},
+        {"a quote stays in the value",
+         {{"MB002", "等于", "x' OR '1'='1", "AND"}},
+         "MB002 = 'x'' OR ''1''=''1'"},
+        {"nothing composed: every record", {{"MB009", "等于", "abc", "AND"}}, "1=1"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string where = QBEGridCondition(r.rows, infos, TQBEDateFormat{});
+        m->cdsMain->Close();
+        m->cdsMain->DataRequest(
+            VarArrayOf({Variant(where.empty() ? std::string("All") : where), Variant("MB001")}));
+        m->cdsMain->Open();
+        while (m->cdsMain->GetNextPacket() > 0) {
+        }
+        std::vector<std::string> got;
+        for (m->cdsMain->First(); !m->cdsMain->Eof(); m->cdsMain->Next())
+            got.push_back(m->cdsMain->FieldByName("MB001")->AsString());
+        std::vector<std::string> expected;
+        std::unique_ptr<IDbCursor> c = db_->Open()->OpenQuery(
+            std::string("SELECT MB001 FROM INVMB WHERE ") + r.sql + " ORDER BY MB001", {});
+        while (c->Next())
+            expected.push_back(VarToStr(c->Value(0)));
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(m->RecordCount, static_cast<int>(expected.size()));
+        // Only the quoted text selects nothing; the others select some records, not all.
+        if (std::string(r.name) == "a quote stays in the value")
+            EXPECT_TRUE(expected.empty());
+        else if (std::string(r.name) != "nothing composed: every record")
+            EXPECT_TRUE(!expected.empty() && expected.size() < 200u) << expected.size();
     }
 }
 
