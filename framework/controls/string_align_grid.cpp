@@ -503,8 +503,45 @@ void TStringAlignGrid::MoveToNextCell() {
     if (Col() == col && Row() == row && Options().Contains(goEditing)) ShowEditor();
 }
 
+bool TStringAlignGrid::MoveCaret(Word key, bool move) {
+    int start = InplaceEditSelStart();
+    int length = InplaceEditSelLength();
+    int size = CharCount(InplaceEditText());
+    int caret = start;
+    switch (key) {
+        case VK_LEFT:
+            // The arrows move the caret inside the text and the grid at its ends.
+            if (length == 0 && start == 0) return false;
+            caret = length > 0 ? start : start - 1;
+            break;
+        case VK_RIGHT:
+            if (length == 0 && start >= size) return false;
+            caret = length > 0 ? start + length : start + 1;
+            break;
+        case VK_HOME:
+            caret = 0;
+            break;
+        case VK_END:
+            caret = size;
+            break;
+        default:
+            return false;
+    }
+    if (move) {
+        SetInplaceEditSelection(caret, 0);
+        Changed("InplaceEditText");
+    }
+    return true;
+}
+
 void TStringAlignGrid::KeyDown(Word& key, TShiftState shift) {
     bool plain = !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
+    bool caretKey = key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END;
+    if (EditorMode() && shift.Empty() && caretKey && MoveCaret(key, false)) {
+        TCustomControl::KeyDown(key, shift);
+        if (key != 0 && MoveCaret(key, true)) key = 0;
+        return;
+    }
     if (!(plain && (key == VK_RETURN || key == VK_ESCAPE || key == VK_DELETE))) {
         TStringGrid::KeyDown(key, shift);
         return;

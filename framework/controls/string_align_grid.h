@@ -168,6 +168,9 @@ class TStringAlignGrid : public TStringGrid {
     void PutTyped(const std::string& text, int caret);
     std::string EditorValue() const;
     void MoveToNextCell();
+    // Left, Right, Home and End inside the editor's text (moved only when move is set); false
+    // when the key is the grid's.
+    bool MoveCaret(Word key, bool move);
 
     TAlignment alignment_ = taLeftJustify;
     bool autoEditNextCell_ = false;

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QtTest/QTest>
 
 #include "platform/qt/qt_convert.h"
@@ -77,10 +78,22 @@ TEST_F(QtStringAlignGrid, CellColoursAlignmentAndPickListsReachTheScreen) {
     emit combo->activated(1);
     EXPECT_EQ(grid->Cells(2, 1), "包含");
     EXPECT_EQ(grid->StoredValue(2, 1), "ILIKE");
-    // A plain cell edits in a line again.
-    grid->FocusCell(1, 1);
+    // A plain cell edits in a line again; the keys typed there go through the cell's filter.
+    grid->SetNumberOnlyCell(1, 1, true);
+    TRect number = grid->CellRect(1, 1);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(number.Left + 5, number.Top + 5));
     Flush();
     EXPECT_FALSE(combo->isVisible());
+    auto* line = widget->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->isVisible());
+    QTest::keyClicks(line, "1a2");
+    EXPECT_EQ(line->text(), "12");
+    QTest::keyClick(line, Qt::Key_Left);
+    QTest::keyClicks(line, "5");
+    EXPECT_EQ(line->text(), "152") << "typed at the widget's caret";
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(1, 1), "152");
 }
 
 }  // namespace

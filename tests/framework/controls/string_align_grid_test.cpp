@@ -221,6 +221,19 @@ TEST_F(StringAlignGridTest, MasksAndNumberOnlyCellsFilterTypedKeys) {
     grid->SetCol(2);
     grid->SetInplaceEditText("7q.5");
     EXPECT_EQ(grid->InplaceEditText(), "7.5");
+    // The arrows move the caret inside the text and the grid only at its ends.
+    grid->SetNumberOnlyCell(2, 1, std::nullopt);
+    grid->SetInplaceEditText("ab");
+    grid->SendKeyDown(VK_LEFT);
+    Type("c");
+    EXPECT_EQ(grid->InplaceEditText(), "acb");
+    grid->SendKeyDown(VK_HOME);
+    grid->SendKeyDown(VK_LEFT);
+    EXPECT_EQ(grid->Col(), 1);
+    grid->SendKeyDown(VK_END);
+    grid->SendKeyDown(VK_RIGHT);
+    EXPECT_EQ(grid->Col(), 2);
+    grid->SetCol(2);
     // Delete takes the character after the caret.
     grid->SetNumberOnlyCell(2, 1, std::nullopt);
     grid->SetInplaceEditText("abc");
