@@ -103,6 +103,10 @@ TEST_F(StringAlignGridTest, SettingsResolveCellThenRowThenColumnThenGrid) {
     EXPECT_EQ(grid->CellFontStyle(0, 2), TFontStyles{});
     grid->ResetCell(1, 2);
     EXPECT_EQ(grid->CellColor(1, 2), 0xECFFFB);
+    // Likewise a row's settings stay out of a header column.
+    grid->SetFixedCols(1);
+    EXPECT_EQ(grid->CellColor(0, 2), grid->FixedColor());
+    EXPECT_EQ(grid->CellColor(2, 2), 0xECFFFB);
     EXPECT_THROW(grid->SetColorCell(4, 1, clRed), EInvalidGridOperation);
     EXPECT_THROW(grid->SetAlignRow(3, taCenter), EInvalidGridOperation);
 }
