@@ -3,9 +3,7 @@
 // step costs the same over a hundred records and a million. Every cell, title and indicator
 // is drawn by the grid onto its canvas (its colour and draw events included) and painted
 // here; the user's column resizes and moves go to the grid's columns.
-#include <QComboBox>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -13,6 +11,7 @@
 
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_inplace_editor.h"
 #include "platform/qt/qt_peers.h"
 
 namespace kz {
@@ -126,24 +125,14 @@ class TDBGridPeer : public TQtPeer {
         titles_->setSectionResizeMode(QHeaderView::Interactive);
         titles_->setSectionsMovable(true);
         titles_->setHighlightSections(false);
-        editor_ = new QLineEdit(table_->viewport());
-        editor_->setFrame(false);
-        editor_->hide();
         // Columns with a pick list (a combo box's display texts) edit in a drop-down.
-        picker_ = new QComboBox(table_->viewport());
-        picker_->setEditable(true);
-        picker_->setInsertPolicy(QComboBox::NoInsert);
-        picker_->hide();
+        TQtInplaceEditor::TCallbacks callbacks;
+        callbacks.Updating = [this] { return Updating(); };
+        callbacks.TextEdited = [this](const QString& text) {
+            Call([&] { grid_->SetInplaceEditText(FromQString(text)); });
+        };
+        editor_ = std::make_unique<TQtInplaceEditor>(table_->viewport(), Context(), callbacks);
         SetWidget(table_);
-        QObject::connect(picker_, &QComboBox::currentTextChanged, Context(),
-                         [this](const QString& text) {
-                             if (!Updating() && picker_->isVisible())
-                                 Call([&] { grid_->SetInplaceEditText(FromQString(text)); });
-                         });
-
-        QObject::connect(editor_, &QLineEdit::textEdited, Context(), [this](const QString& text) {
-            if (!Updating()) Call([&] { grid_->SetInplaceEditText(FromQString(text)); });
-        });
         QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, Context(),
                          [this](int value) {
                              if (Updating()) return;
@@ -194,12 +183,12 @@ class TDBGridPeer : public TQtPeer {
     }
     QPalette::ColorRole BackgroundRole() const override { return QPalette::Base; }
     bool Focusable() const override { return true; }
-    bool Editing() const { return editor_->isVisible() || picker_->isVisible(); }
+    bool Editing() const { return editor_->Visible(); }
     bool TypesNatively() const override { return Editing(); }
     bool AcceptsNativeText() const override { return Editing(); }
     bool PassKeyToWidget(Word key, TShiftState shift) const override {
         if (!Editing()) return false;
-        if (picker_->isVisible() && (key == VK_F4 || (key == VK_DOWN && shift.Contains(ssAlt))))
+        if (editor_->Picking() && (key == VK_F4 || (key == VK_DOWN && shift.Contains(ssAlt))))
             return true;
         if (key == VK_DELETE || key == VK_LEFT || key == VK_RIGHT) return true;
         return shift.Contains(ssCtrl) && (key == 'C' || key == 'V' || key == 'X' || key == 'Z');
@@ -218,8 +207,7 @@ class TDBGridPeer : public TQtPeer {
         } else if (name == "InplaceEditText") {
             TUpdate update(this);
             QString text = ToQString(grid_->InplaceEditText());
-            if (editor_->text() != text) editor_->setText(text);
-            if (picker_->currentText() != text) picker_->setEditText(text);
+            if (Editing()) editor_->SetText(text, static_cast<int>(text.size()), 0);
         } else if (name == "Columns" || name == "Size" || name == "FixedCols" ||
                    name == "FixedRows" || name == "DBOptions" || name == "Options" ||
                    name == "ColWidths" || name == "RowHeights" || name == "GridLineWidth") {
@@ -270,40 +258,20 @@ class TDBGridPeer : public TQtPeer {
         QModelIndex index = model_->index(grid_->Row() - grid_->TitleOffset(),
                                           grid_->Col() - grid_->IndicatorOffset());
         QRect cell = table_->visualRect(index);
-        QRect inner = cell.adjusted(0, 0, -grid_->GridLineWidth(), -grid_->GridLineWidth());
-        editor_->setGeometry(inner);
-        picker_->setGeometry(inner);
+        editor_->Place(cell.adjusted(0, 0, -grid_->GridLineWidth(), -grid_->GridLineWidth()));
     }
 
     void ApplyEditor() {
         if (!grid_->EditorMode()) {
-            bool focused = editor_->hasFocus() || picker_->hasFocus();
-            editor_->hide();
-            picker_->hide();
-            if (focused) table_->setFocus(Qt::OtherFocusReason);
+            if (editor_->Hide()) table_->setFocus(Qt::OtherFocusReason);
             return;
         }
         TUpdate update(this);
         PlaceEditor();
+        // The caret goes to the end of the field's text.
         QString text = ToQString(grid_->InplaceEditText());
-        std::vector<std::string> choices = grid_->PickListOf(grid_->SelectedColumn());
-        QWidget* shown = editor_;
-        if (choices.empty()) {
-            picker_->hide();
-            editor_->setFont(table_->font());
-            editor_->setText(text);
-            editor_->end(false);
-        } else {
-            editor_->hide();
-            picker_->clear();
-            for (const std::string& choice : choices)
-                picker_->addItem(ToQString(choice));
-            picker_->setFont(table_->font());
-            picker_->setEditText(text);
-            shown = picker_;
-        }
-        shown->show();
-        if (table_->hasFocus()) shown->setFocus(Qt::OtherFocusReason);
+        editor_->Show(text, grid_->PickListOf(grid_->SelectedColumn()), table_->font(),
+                      static_cast<int>(text.size()), 0, table_->hasFocus());
     }
 
     TCustomDBGrid* grid_;
@@ -312,8 +280,7 @@ class TDBGridPeer : public TQtPeer {
     TDBGridDelegate* delegate_;
     TDBGridHeader* titles_;
     TDBGridHeader* indicator_;
-    QLineEdit* editor_;
-    QComboBox* picker_;
+    std::unique_ptr<TQtInplaceEditor> editor_;
 };
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The peer of grids: the model paints the cells onto its canvas (the gaps between them show
 // as the grid lines); a click picks a cell through the model; the in-place editor is a line
-// edit over the current cell whose text goes to the model as it is typed.
-#include <QLineEdit>
+// edit (a drop-down list for a cell with choices) over the current cell whose text goes to the
+// model as it is typed, and which shows what the model types into it.
 #include <QMouseEvent>
 #include <QStyleOptionFocusRect>
 
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_inplace_editor.h"
 #include "platform/qt/qt_peers.h"
 #include "platform/qt/qt_widgets.h"
 
@@ -26,23 +27,29 @@ class TGridPeer : public TQtPeer {
                     grid_->SetTopRow(std::max(grid_->FixedRows(), grid_->TopRow() - rows));
                 });
         };
-        editor_ = new QLineEdit(widget_);
-        editor_->setFrame(false);
-        editor_->hide();
         SetWidget(widget_);
-        QObject::connect(editor_, &QLineEdit::textEdited, Context(), [this](const QString& text) {
-            if (!Updating()) Call([&] { grid_->SetInplaceEditText(FromQString(text)); });
-        });
+        TQtInplaceEditor::TCallbacks callbacks;
+        callbacks.Updating = [this] { return Updating(); };
+        callbacks.TextEdited = [this](const QString& text) {
+            Call([&] { grid_->SetInplaceEditText(FromQString(text)); });
+        };
+        callbacks.Chosen = [this](int index) { Call([&] { grid_->ChooseEditorItem(index); }); };
+        callbacks.SelectionChanged = [this](int start, int length) {
+            grid_->SetInplaceEditSelection(start, length);
+        };
+        editor_ = std::make_unique<TQtInplaceEditor>(widget_, Context(), callbacks);
     }
 
   protected:
     std::vector<std::string_view> OwnProperties() const override { return {"EditorMode"}; }
     QPalette::ColorRole BackgroundRole() const override { return QPalette::Base; }
     bool Focusable() const override { return true; }
-    bool TypesNatively() const override { return editor_->isVisible(); }
-    bool AcceptsNativeText() const override { return editor_->isVisible(); }
+    bool TypesNatively() const override { return editor_->Visible(); }
+    bool AcceptsNativeText() const override { return editor_->Visible(); }
     bool PassKeyToWidget(Word key, TShiftState shift) const override {
-        if (!editor_->isVisible()) return false;
+        if (!editor_->Visible()) return false;
+        if (editor_->Picking() && (key == VK_F4 || (key == VK_DOWN && shift.Contains(ssAlt))))
+            return true;
         if (key == VK_DELETE) return true;
         return shift.Contains(ssCtrl) && (key == 'C' || key == 'V' || key == 'X' || key == 'Z');
     }
@@ -50,9 +57,14 @@ class TGridPeer : public TQtPeer {
     void Apply(std::string_view name) override {
         if (name == "EditorMode") {
             ApplyEditor();
+        } else if (name == "InplaceEditText") {
+            TUpdate update(this);
+            if (editor_->Visible())
+                editor_->SetText(ToQString(grid_->InplaceEditText()), grid_->InplaceEditSelStart(),
+                                 grid_->InplaceEditSelLength());
         } else {
             TQtPeer::Apply(name);
-            if (editor_->isVisible()) PlaceEditor();
+            if (editor_->Visible()) PlaceEditor();
         }
         widget_->update();
     }
@@ -98,27 +110,24 @@ class TGridPeer : public TQtPeer {
 
     void PlaceEditor() {
         TRect cell = grid_->CellRect(grid_->Col(), grid_->Row());
-        editor_->setGeometry(cell.Left, cell.Top, cell.Width(), cell.Height());
+        editor_->Place(QRect(cell.Left, cell.Top, cell.Width(), cell.Height()));
     }
 
     void ApplyEditor() {
         if (!grid_->EditorMode()) {
-            bool focused = editor_->hasFocus();
-            editor_->hide();
-            if (focused) widget_->setFocus(Qt::OtherFocusReason);
+            if (editor_->Hide()) widget_->setFocus(Qt::OtherFocusReason);
             return;
         }
+        TUpdate update(this);
         PlaceEditor();
-        editor_->setFont(widget_->font());
-        editor_->setText(ToQString(grid_->InplaceEditText()));
-        editor_->show();
-        editor_->selectAll();
-        if (widget_->hasFocus()) editor_->setFocus(Qt::OtherFocusReason);
+        editor_->Show(ToQString(grid_->InplaceEditText()), grid_->EditorPickList(), widget_->font(),
+                      grid_->InplaceEditSelStart(), grid_->InplaceEditSelLength(),
+                      widget_->hasFocus());
     }
 
     TCustomGrid* grid_;
     TQtHookWidget* widget_;
-    QLineEdit* editor_;
+    std::unique_ptr<TQtInplaceEditor> editor_;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/rtl/edit_mask.h"
+
 namespace kz {
 
 KZ_DEFINE_ENUM(TGridOption, "goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine",
@@ -105,9 +107,9 @@ void TCustomGrid::SetFixedCols(int count) {
         throw EInvalidGridOperation("Fixed column count must be less than column count");
     if (count == fixedCols_) return;
     fixedCols_ = count;
-    if (current_.X < count) current_.X = count;
-    if (anchor_.X < count) anchor_.X = count;
-    if (topLeft_.X < count) topLeft_.X = count;
+    // The grid starts over at its first scrolling column: a column that stopped being fixed
+    // is shown rather than left scrolled out of view.
+    current_.X = anchor_.X = topLeft_.X = count;
     Changed("FixedCols");
 }
 
@@ -116,9 +118,7 @@ void TCustomGrid::SetFixedRows(int count) {
         throw EInvalidGridOperation("Fixed row count must be less than row count");
     if (count == fixedRows_) return;
     fixedRows_ = count;
-    if (current_.Y < count) current_.Y = count;
-    if (anchor_.Y < count) anchor_.Y = count;
-    if (topLeft_.Y < count) topLeft_.Y = count;
+    current_.Y = anchor_.Y = topLeft_.Y = count;
     Changed("FixedRows");
 }
 
@@ -320,6 +320,8 @@ void TCustomGrid::ShowEditor() {
     if (editorMode_ || !CanEditShow()) return;
     editorMode_ = true;
     editText_ = GetEditText(current_.X, current_.Y);
+    editSelStart_ = 0;
+    editSelLength_ = static_cast<int>(SplitChars(editText_).size());
     Changed("EditorMode");
 }
 
@@ -332,7 +334,29 @@ void TCustomGrid::HideEditor() {
 void TCustomGrid::SetInplaceEditText(const std::string& text) {
     if (!editorMode_ || text == editText_) return;
     editText_ = text;
+    editSelStart_ = static_cast<int>(SplitChars(editText_).size());
+    editSelLength_ = 0;
     SetEditText(current_.X, current_.Y, text);
+}
+
+void TCustomGrid::SetInplaceEditSelection(int start, int length) {
+    int size = static_cast<int>(SplitChars(editText_).size());
+    editSelStart_ = std::clamp(start, 0, size);
+    editSelLength_ = std::clamp(length, 0, size - editSelStart_);
+}
+
+void TCustomGrid::PutEditor(const std::string& text, int selStart, int selLength) {
+    if (!editorMode_) return;
+    editText_ = text;
+    SetInplaceEditSelection(selStart, selLength);
+    Changed("InplaceEditText");
+}
+
+void TCustomGrid::ChooseEditorItem(int index) {
+    std::vector<std::string> choices = EditorPickList();
+    if (index < 0 || index >= static_cast<int>(choices.size())) return;
+    SetInplaceEditText(choices[static_cast<size_t>(index)]);
+    Changed("InplaceEditText");
 }
 
 std::string TCustomGrid::GetEditText(int col, int row) {

@@ -116,8 +116,18 @@ class TCustomGrid : public TCustomControl {
     bool EditorMode() const { return editorMode_; }
     void SetEditorMode(bool v);
     const std::string& InplaceEditText() const { return editText_; }
-    // The user types into the editor.
+    // The user types into the editor (the caret goes to the end of the text).
     void SetInplaceEditText(const std::string& text);
+    // The editor's caret and selected characters, counted in characters of its text; showing
+    // the editor selects its whole text.
+    int InplaceEditSelStart() const { return editSelStart_; }
+    int InplaceEditSelLength() const { return editSelLength_; }
+    void SetInplaceEditSelection(int start, int length);
+    // The choices the editor of the current cell offers in a drop-down list; none for a line
+    // editor.
+    virtual std::vector<std::string> EditorPickList() { return {}; }
+    // The user picks one of those choices (an index outside them is ignored).
+    virtual void ChooseEditorItem(int index);
 
     // The cell's rectangle on the client area (empty when scrolled out of view).
     TRect CellRect(int col, int row) const;
@@ -164,6 +174,9 @@ class TCustomGrid : public TCustomControl {
     virtual bool DrawsOwnBackground() const { return false; }
     void ShowEditor();
     void HideEditor();
+    // Puts a text and selection into the open editor without handing the text to SetEditText
+    // (a grid that types into its editor itself, or re-reads the cell); the peer shows it.
+    void PutEditor(const std::string& text, int selStart, int selLength);
     void InvalidateCell(int col, int row);
     // Moves the current cell without the click that FocusCell reports.
     void MoveCurrent(int col, int row, bool moveAnchor);
@@ -194,6 +207,8 @@ class TCustomGrid : public TCustomControl {
     TGridCoord topLeft_{1, 1};
     bool editorMode_ = false;
     std::string editText_;
+    int editSelStart_ = 0;
+    int editSelLength_ = 0;
 };
 
 class TDrawGrid : public TCustomGrid {

@@ -892,6 +892,22 @@ TEST_F(StringGridTest, EditorGetsAndSetsTheCellText) {
     EXPECT_EQ(edits, (Log{"get old", "set n", "set ne"}));
 }
 
+TEST_F(StringGridTest, ChangingTheFixedCountsStartsAtTheFirstScrollingCell) {
+    grid->SetDefaultColWidth(30);
+    grid->SetFixedCols(0);
+    EXPECT_EQ(grid->LeftCol(), 0);
+    EXPECT_EQ(grid->Col(), 0);
+    EXPECT_EQ(grid->CellRect(0, 1), Bounds(0, 25, 30, 24)) << "the former header is shown";
+    grid->SetCol(2);
+    grid->SetFixedRows(2);
+    EXPECT_EQ(grid->TopRow(), 2);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 2) << "the other axis stays";
+    grid->SetFixedCols(1);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->LeftCol(), 1);
+}
+
 TEST_F(StringGridTest, PaintDrawsEveryVisibleCellWithItsState) {
     grid->SetDefaultColWidth(30);
     grid->SetCells(1, 1, "v");
