@@ -311,7 +311,7 @@ void TStringAlignGrid::DrawCell(int col, int row, TRect rect, TGridDrawState sta
         canvas->TextRect(rect, x, rect.Top + 2, text);
     }
     // The drawing event, without the plain text drawing of the string grid.
-    TDrawGrid::DrawCell(col, row, rect, state);
+    TDrawGrid::DrawCell(col, row, rect, state);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 // ---- editing -------------------------------------------------------------------------------
@@ -337,8 +337,9 @@ void TStringAlignGrid::SetEditText(int col, int row, const std::string& value) {
     if (text != InplaceEditText())
         PutEditor(text, std::min(InplaceEditSelStart(), CharCount(text)), 0);
     editorModified_ = true;
-    // The cell itself takes the text when it is left (CommitEditor).
-    TDrawGrid::SetEditText(col, row, text);
+    // The cell itself takes the text when it is left (CommitEditor), so the string grid's own
+    // storing is passed over.
+    TDrawGrid::SetEditText(col, row, text);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 std::string TStringAlignGrid::EditorValue() const {
@@ -538,7 +539,8 @@ void TStringAlignGrid::KeyDown(Word& key, TShiftState shift) {
     bool plain = !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
     bool caretKey = key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END;
     if (EditorMode() && shift.Empty() && caretKey && MoveCaret(key, false)) {
-        TCustomControl::KeyDown(key, shift);
+        // The control's key handlers, without the grid's cell moves.
+        TCustomControl::KeyDown(key, shift);  // NOLINT(bugprone-parent-virtual-call)
         if (key != 0 && MoveCaret(key, true)) key = 0;
         return;
     }
@@ -547,7 +549,7 @@ void TStringAlignGrid::KeyDown(Word& key, TShiftState shift) {
         return;
     }
     // The keys the grid's editor takes; the control's key handlers see them first.
-    TCustomControl::KeyDown(key, shift);
+    TCustomControl::KeyDown(key, shift);  // NOLINT(bugprone-parent-virtual-call)
     switch (key) {
         case VK_RETURN:
             if (autoEditNextCell_) {
