@@ -59,7 +59,7 @@ TEST_F(QtSearchDialog, TypingAndNextMoveTheGridToTheRowFound) {
         struct CloseAtEnd {
             TfrmSearchDlg* d;
             ~CloseAtEnd() {
-                if (d->Visible()) d->SetModalResult(mrCancel);
+                if (d->ModalResult() == mrNone) d->SetModalResult(mrCancel);
             }
         } closeAtEnd{dialog};
         QWidget* window = PeerWidget(dialog);
