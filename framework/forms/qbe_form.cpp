@@ -34,6 +34,12 @@ const char* const kAttachSelect =
     "KZNMA.MA002 UserName, ADM.MB002 ProgName, KZN.MB002 CompanyName, DMS.Status, "
     "DMS.DocName, DMS.DocType, DMS.Description";
 const char* const kTopRows[] = {"500", "0", "100", "200", "1000", "1500"};
+// The message lines when no language file gives them, one per "\\n".
+const char* const kMessageLines =
+    "请输入条件值!\\n保存查询方案失败!\\n方案名\\n建立日期\\n开启查询方案失败!\\n是否删除查询方案: "
+    "\\n日期格式不正确!\\n年月格式不正确!\\n方案名不可空白!\\n方案名不可超过20个字!"
+    "\\n已存在同名的方案!"
+    "\\n方案更名失败!";
 // The operators of the advanced page: the grid's without "IN".
 constexpr int kAdvancedOperators = 9;
 
@@ -270,7 +276,7 @@ void TQBEForm::QBEFormCreate(TObject*) {
     cdsTemp2->Append();
     tbsBody->SetTabVisible(false);
     std::string lines;
-    GetLangText("TQBEForm", "moMsgLngLines", lines, false, "");
+    GetLangText("TQBEForm", "moMsgLngLines", lines, true, kMessageLines);
     moMsgLNG->Lines()->SetText(StringReplaceAll(lines, "\\n", "\n"));
     if (UICodePage() != "936" && UICodePage() != "950") labelWidth_ = 22;
 }

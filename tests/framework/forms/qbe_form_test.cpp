@@ -149,10 +149,15 @@ TEST_P(QBEFormTest, ConditionsFromTheAdvancedPage) {
         qbe_->cboFieldChange(qbe_->cboField);
     };
     auto value = [&](const std::string& v) { qbe_->cdsTemp->FieldByName("QBE")->SetAsString(v); };
-    // No value: message line 0, nothing added.
+    // No value: message line 0 as an error, nothing added.
     choose("MB002");
+    ScriptedDialogs()->Clear();
     qbe_->BbAssignClick(nullptr);
     EXPECT_EQ(qbe_->Memo1->Lines()->Count(), 0);
+    ASSERT_EQ(ScriptedDialogs()->Transcript().size(), 1u);
+    EXPECT_EQ(ScriptedDialogs()->Transcript()[0].DlgType, mtError);
+    EXPECT_EQ(Trim(ScriptedDialogs()->Transcript()[0].Text), "请输入条件值!");
+    EXPECT_EQ(qbe_->MessageLine(11), "方案更名失败!");
 
     value("螺'丝");
     qbe_->CbOperator->SetItemIndex(8);
