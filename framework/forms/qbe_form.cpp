@@ -186,6 +186,8 @@ void TQBEForm::BuildComponents() {
     tbsBody = page("tbsBody", "单身设置");
     TabSheet30 = page("TabSheet30", "一般选项");
     TabSheet30->SetTabVisible(false);
+    // Enter moves between the grid's cells; on the other pages it confirms.
+    pgcMain->OnChange = TNotifyEvent::Function([this](TObject*) { PageShown(); });
 
     sg1 = Make<TStringAlignGrid>(this, tbsGrid, "sg1");
     sg1->SetAlign(alClient);
@@ -285,6 +287,12 @@ void TQBEForm::FormActivate(TObject*) {
     if (!firstActivation_) return;
     firstActivation_ = false;
     pgcMain->SetActivePage(tbsGrid);
+    PageShown();
+}
+
+void TQBEForm::PageShown() {
+    // Enter moves between the grid's cells; on the other pages it confirms.
+    BBOK->SetDefault(pgcMain->ActivePage() != tbsGrid);
 }
 
 std::string TQBEForm::MessageLine(int index) const {
@@ -321,6 +329,7 @@ void TQBEForm::Setup(TDataSet* dataSet, const std::string& tableName, bool hideT
         SetClientHeight(ClientHeight() - 33);
     }
     pgcMain->SetActivePage(tbsGrid);
+    PageShown();
     LoadSchemes();
     FillGridFields();
     if (!translated_) {

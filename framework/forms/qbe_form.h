@@ -154,12 +154,15 @@ class TQBEForm : public TKZForm {
     TField* FieldOfLine(const std::string& line) const;
     void ShowError(int line) const;
     void SetViewStyle(int style);
+    void PageShown();
     // Grid page.
     void SetupGrid();
     void ClearGrid();
     void SetGridRow(int row, const std::vector<std::string>& cells);
     void PrepareValueCell(int row);
     int GridDataRows() const;
+    // Takes away the data rows that name no field (empties a single one); true when any went.
+    bool RemoveEmptyRows();
 
     TDataSet* headDataSet_ = nullptr;
     std::string tableName_;

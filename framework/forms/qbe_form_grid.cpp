@@ -163,6 +163,26 @@ void TQBEForm::PrefillKeyRows() {
 
 namespace kz {
 
+bool TQBEForm::RemoveEmptyRows() {
+    const int first = sg1->FixedRows();
+    if (GridDataRows() < 2) {
+        // A single row without a field is emptied, not removed.
+        if (GridDataRows() == 1 && Trim(sg1->Cells(gcField, first)).empty() &&
+            !Trim(sg1->Cells(gcValue, first)).empty()) {
+            ClearGrid();
+            return true;
+        }
+        return false;
+    }
+    bool removed = false;
+    for (int r = sg1->RowCount() - 1; r >= first; --r)
+        if (Trim(sg1->Cells(gcField, r)).empty()) {
+            sg1->RemoveRow(r);
+            removed = true;
+        }
+    return removed;
+}
+
 void TQBEForm::SetupGrid() {
     sg1->SetColCount(4);
     sg1->SetRowCount(2);
@@ -227,6 +247,11 @@ void TQBEForm::SetupGrid() {
             }
         });
     sg1->OnKeyDown = TKeyEvent::Function([this](TObject*, Word& key, TShiftState shift) {
+        // Moving between rows first takes away the rows that name no field.
+        if ((key == VK_UP || key == VK_DOWN) && shift.Empty() && RemoveEmptyRows()) {
+            key = 0;
+            return;
+        }
         const int row = sg1->Row();
         if (key == VK_DELETE && shift.Contains(ssCtrl)) {
             sg1->RemoveRow(row);

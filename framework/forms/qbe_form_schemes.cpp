@@ -53,6 +53,7 @@ bool TQBEForm::ApplyScheme(int pageIndex, const std::string& text) {
     try {
         if (pageIndex < 0 || pageIndex >= pgcMain->PageCount()) return false;
         pgcMain->SetActivePage(pgcMain->Pages(pageIndex));
+        PageShown();
         const TQBEScheme scheme = ParseQBEScheme(pageIndex, text);
         cbTopRow->SetText(scheme.TopRow);
         auto shown = [this](const std::string& s) {

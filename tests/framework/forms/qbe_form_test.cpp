@@ -17,6 +17,7 @@
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/extctrls.h"
+#include "platform/vcl/keys.h"
 #include "platform/vcl/listview.h"
 #include "platform/vcl/stdctrls.h"
 #include "platform/vcl/stdctrls_lists.h"
@@ -134,6 +135,22 @@ TEST_P(QBEFormTest, ConditionsFromTheGrid) {
     std::string again, againOrder;
     qbe_->BuildCondition(again, againOrder);
     EXPECT_EQ(again, condition);
+
+    // Moving between rows takes away the rows that name no field.
+    SetRow(4, "", "等于", "x");
+    SetRow(5, Caption("MB002"), "等于", "y");
+    ASSERT_EQ(qbe_->sg1->RowCount(), 6);
+    qbe_->sg1->SetRow(2);
+    Word up = VK_UP;
+    qbe_->sg1->OnKeyDown(qbe_->sg1, up, TShiftState());
+    EXPECT_EQ(up, 0);
+    EXPECT_EQ(qbe_->sg1->RowCount(), 5);
+    EXPECT_EQ(qbe_->sg1->Cells(0, 4), Caption("MB002"));
+    // Enter confirms on the advanced page only.
+    EXPECT_FALSE(qbe_->BBOK->Default());
+    EXPECT_TRUE(qbe_->ApplyScheme(qpAdvanced, "500\x07(A = 1)\x03\x030\x03"));
+    EXPECT_TRUE(qbe_->BBOK->Default());
+    EXPECT_EQ(qbe_->Memo1->GetText(), "(A = 1)");
 
     // Cancel hands back nothing.
     ScriptedDialogs()->OnModalForm([](TCustomForm*) {});
