@@ -172,10 +172,8 @@ void TkzSearchDialog::CheckDataSet() {
 
 bool TkzSearchDialog::Execute() {
     CheckDataSet();
-    // Built without an owner, the form is the root its handlers are bound in by name; the
-    // application takes it once it stands.
-    auto form = New<TfrmSearchDlg>(nullptr);
-    Application()->InsertComponent(form);
+    // Owned by the application; a form is the root its handlers are bound in by name.
+    auto form = New<TfrmSearchDlg>(Application());
     // The dialog goes whatever happens while it is shown.
     struct FormGuard {
         TkzSearchDialog* owner;
