@@ -253,6 +253,16 @@ void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
     cboValue = value, ckbValue = check, BbAssign = assign, BBClear = clear;
     rgLogic = logic, Memo1 = memo;
     cboField->OnChange = TNotifyEvent(this, &TQBEForm::cboFieldChange);
+    // A masked value of separators only is no value.
+    cboValue->OnExit = TNotifyEvent::Function([this](TObject*) {
+        TField* value = cdsTemp->FieldByName("QBE");
+        if (value->EditMask.empty()) return;
+        std::string typed = cboValue->GetText();
+        std::erase_if(typed, [this](char c) {
+            return c == ' ' || DateFormat().Separator.find(c) != std::string::npos;
+        });
+        if (typed.empty()) value->Clear();
+    });
     ListBox1 = Make<TCheckListBox>(this, page, "ListBox1");
     ListBox1->SetBounds(8, 196, 200, 96);
     SpeedButton1 = Make<TSpeedButton>(this, page, "SpeedButton1");

@@ -246,6 +246,8 @@ void TQBEForm::SetupGrid() {
                 }
             }
         });
+    sg1->OnMouseDown = TMouseEvent::Function(
+        [this](TObject*, TMouseButton, TShiftState, int, int) { RemoveEmptyRows(); });
     sg1->OnKeyDown = TKeyEvent::Function([this](TObject*, Word& key, TShiftState shift) {
         // Moving between rows first takes away the rows that name no field.
         if ((key == VK_UP || key == VK_DOWN) && shift.Empty() && RemoveEmptyRows()) {

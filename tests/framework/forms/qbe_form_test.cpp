@@ -189,6 +189,16 @@ TEST_P(QBEFormTest, ConditionsFromTheAdvancedPage) {
     // A decimal column is written as a text on this page.
     EXPECT_EQ(qbe_->Memo1->Lines()->Get(1), "  OR (INVMB.MB009 > '10')");
 
+    // A date box left with only its separators holds no value.
+    Module()->cdsMain->FieldByName("MB013")->OnSetText =
+        TFieldSetTextEvent(Module(), &TdmRadical::DateFieldSetText);
+    choose("MB013");
+    EXPECT_FALSE(qbe_->cdsTemp->FieldByName("QBE")->EditMask.empty());
+    qbe_->cdsTemp->FieldByName("QBE")->SetAsString("20240101");
+    qbe_->cboValue->SetText("    /  /  ");
+    qbe_->cboValue->OnExit(qbe_->cboValue);
+    EXPECT_TRUE(qbe_->cdsTemp->FieldByName("QBE")->IsNull());
+
     // Sort: MB009 descending, then MB001.
     for (const char* f : {"MB009", "MB001"}) {
         qbe_->ListBox1->SetItemIndex(qbe_->FieldNames().IndexOf(f));
