@@ -185,7 +185,9 @@ TEST_P(DmBaseConnect, QueryByExampleReturnsTheRowsItsConditionSays) {
         for (m->cdsMain->First(); !m->cdsMain->Eof(); m->cdsMain->Next())
             got.push_back(m->cdsMain->FieldByName("MB001")->AsString());
         std::vector<std::string> expected;
-        std::unique_ptr<IDbCursor> c = db_->Open()->OpenQuery(
+        // The connection outlives the cursor read from it.
+        std::unique_ptr<IServerDatabase> direct = db_->Open();
+        std::unique_ptr<IDbCursor> c = direct->OpenQuery(
             std::string("SELECT MB001 FROM INVMB WHERE ") + r.sql + " ORDER BY MB001", {});
         while (c->Next())
             expected.push_back(VarToStr(c->Value(0)));
