@@ -105,7 +105,7 @@ void MapCase(std::string_view s, bool upper, std::string& out) {
         char32_t code = DecodeUtf8(s, i, n);
         auto mapped = static_cast<char32_t>(upper ? towupper_l(static_cast<wint_t>(code), locale)
                                                   : towlower_l(static_cast<wint_t>(code), locale));
-        // Surrogates and values past Unicode would not encode; keep the original then.
+        // Surrogates and values past Unicode would not encode: the character stays as it came.
         if (mapped == code || mapped > 0x10FFFF || (mapped >= 0xD800 && mapped <= 0xDFFF))
             out.append(s.substr(i, n));
         else
