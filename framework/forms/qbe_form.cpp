@@ -2,14 +2,18 @@
 // page, and the conditions handed back.
 #include "framework/forms/qbe_form.h"
 
+#include <algorithm>
 #include <type_traits>
 
+#include "framework/controls/kz_lists.h"
 #include "framework/controls/string_align_grid.h"
 #include "framework/data/dm_radical.h"
 #include "framework/data/libstrs.h"
 #include "framework/forms/frm_radical.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/field.h"
+#include "platform/db/string_fields.h"
+#include "platform/rtl/properties.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/comctrls.h"
@@ -77,6 +81,10 @@ KZ_DEFINE_CLASS(TQBEForm, TKZForm)
 void TQBEForm::DescribeClass(TClassBuilder<TQBEForm>& b) {
     b.Method("QBEFormCreate", &TQBEForm::QBEFormCreate)
         .Method("FormActivate", &TQBEForm::FormActivate)
+        .Method("FormShow", &TQBEForm::FormShow)
+        .Method("FormClose", &TQBEForm::FormClose)
+        .Method("ListBox1MouseMove", &TQBEForm::ListBox1MouseMove)
+        .Method("TabSheet2MouseMove", &TQBEForm::TabSheet2MouseMove)
         .Method("cboFieldChange", &TQBEForm::cboFieldChange)
         .Method("BbAssignClick", &TQBEForm::BbAssignClick)
         .Method("BBClearClick", &TQBEForm::BBClearClick)
@@ -100,6 +108,9 @@ TQBEForm::TQBEForm(TComponent* owner)
     SetClientWidth(640);
     SetClientHeight(420);
     BuildComponents();
+    SetPropText(this, "OnActivate", "FormActivate");
+    SetPropText(this, "OnShow", "FormShow");
+    SetPropText(this, "OnClose", "FormClose");
     QBEFormCreate(this);
 }
 
@@ -118,7 +129,7 @@ void TQBEForm::BuildComponents() {
     auto* topLabel = Make<TLabel>(this, pnlTop, "lblTopRow");
     topLabel->SetCaption("总信息笔数限制");
     topLabel->SetBounds(8, 8, 100, 17);
-    cbTopRow = Make<TComboBox>(this, pnlTop, "cbTopRow");
+    cbTopRow = Make<TKzComboBox>(this, pnlTop, "cbTopRow");
     cbTopRow->SetBounds(112, 5, 90, 21);
     for (const char* n : kTopRows)
         cbTopRow->Items()->Add(n);
@@ -195,6 +206,7 @@ void TQBEForm::BuildComponents() {
 
     BuildAdvancedPage(tbsAdvanced, false);
     BuildAdvancedPage(tbsBody, true);
+    BuildKeyFilterPage();
     chkBody = Make<TCheckBox>(this, tbsAdvanced, "chkBody");
     chkBody->SetCaption("含单身筛选条件");
     chkBody->SetBounds(8, 300, 160, 17);
@@ -215,6 +227,18 @@ void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
     auto* data = new TwwClientDataSet(this);
     data->SetName(name("cdsTemp"));
     data->FieldDefs().Add("QBE", TFieldType::ftString, 255);
+    auto* qbe = new TStringField(data);
+    qbe->SetFieldName("QBE");
+    qbe->SetSize(255);
+    qbe->SetDataSet(data);
+    // The key-filter page's values (never read).
+    for (int i = 1; i <= 8 && !body; ++i) {
+        auto* key = new TStringField(data);
+        key->SetFieldName("K" + IntToStr(i));
+        key->SetSize(255);
+        key->FieldKind = TFieldKind::fkCalculated;
+        key->SetDataSet(data);
+    }
     data->CreateDataSet();
     auto* source = new TwwDataSource(this);
     source->SetName(body ? "wwDataSource2" : "wwDataSource1");
@@ -223,7 +247,7 @@ void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
     value->SetBounds(256, 8, 150, 21);
     value->SetDataSource(source);
     value->SetDataField("QBE");
-    auto* check = Make<TDBCheckBox>(this, page, name("ckbValue").c_str());
+    auto* check = Make<TFDbCheckBox>(this, page, name("ckbValue").c_str());
     check->SetBounds(256, 8, 150, 21);
     check->SetDataSource(source);
     check->SetDataField("QBE");
@@ -263,8 +287,10 @@ void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
         });
         if (typed.empty()) value->Clear();
     });
-    ListBox1 = Make<TCheckListBox>(this, page, "ListBox1");
+    ListBox1 = Make<TFCheckListBox>(this, page, "ListBox1");
     ListBox1->SetBounds(8, 196, 200, 96);
+    SetPropText(ListBox1, "OnMouseMove", "ListBox1MouseMove");
+    SetPropText(page, "OnMouseMove", "TabSheet2MouseMove");
     SpeedButton1 = Make<TSpeedButton>(this, page, "SpeedButton1");
     SpeedButton1->SetCaption(">");
     SpeedButton1->SetBounds(214, 210, 24, 24);
@@ -273,8 +299,12 @@ void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
     SpeedButton2->SetCaption("<");
     SpeedButton2->SetBounds(214, 240, 24, 24);
     SpeedButton2->OnClick = TNotifyEvent(this, &TQBEForm::SpeedButton2Click);
-    ListBox2 = Make<TCheckListBox>(this, page, "ListBox2");
+    ListBox2 = Make<TFCheckListBox>(this, page, "ListBox2");
     ListBox2->SetBounds(244, 196, 236, 96);
+    // A check mark takes the field in descending order; lines are dragged into sort order.
+    ListBox2->SetCheckStyle(fcsDescending);
+    ListBox2->SetDragReorder(true);
+    SetPropText(ListBox2, "OnMouseMove", "ListBox1MouseMove");
 }
 
 void TQBEForm::QBEFormCreate(TObject*) {
@@ -298,6 +328,95 @@ void TQBEForm::FormActivate(TObject*) {
     firstActivation_ = false;
     pgcMain->SetActivePage(tbsGrid);
     PageShown();
+}
+
+void TQBEForm::BuildKeyFilterPage() {
+    // Carried for stored forms and language files; the dialog never shows or reads it.
+    for (int i = 0; i < 8; ++i) {
+        const std::string n = IntToStr(i + 1);
+        const int top = 8 + i * 28;
+        lblKeyField[i] = Make<TLabel>(this, TabSheet30, ("lblKeyField" + n).c_str());
+        lblKeyField[i]->SetBounds(8, top + 3, 120, 17);
+        cboKeyFilter[i] = Make<TComboBox>(this, TabSheet30, ("cboKeyFilter" + n).c_str());
+        cboKeyFilter[i]->SetStyle(csDropDownList);
+        cboKeyFilter[i]->SetBounds(132, top, 90, 21);
+        edKeyValue[i] = Make<TwwDBEdit>(this, TabSheet30, ("edKeyValue" + n).c_str());
+        edKeyValue[i]->SetBounds(226, top, 180, 21);
+        edKeyValue[i]->SetDataSource(wwDataSource1);
+        edKeyValue[i]->SetDataField("K" + n);
+    }
+}
+
+void TQBEForm::FormShow(TObject* Sender) {
+    TKZForm::FormShow(Sender);
+    // Drop-down lists as wide as their widest line (plus room), within the page.
+    auto widen = [](TComboBox* combo, int extra) {
+        TCanvas canvas;
+        canvas.Font.Assign(combo->Font());
+        int widest = 0;
+        for (int i = 0; i < combo->Items()->Count(); ++i)
+            widest = std::max(
+                widest, canvas.TextWidth(StringReplaceAll(combo->Items()->Get(i), "\t", "    ")));
+        int width = std::max(combo->Width(), widest + extra);
+        if (TWinControl* parent = combo->Parent())
+            width = std::min(width, parent->ClientWidth() - combo->Left() - 5);
+        combo->SetDropDownWidth(std::max(width, combo->Width()));
+    };
+    const bool chinese = UICodePage() == "936" || UICodePage() == "950";
+    for (TComboBox* field : {cboField, cboField2}) {
+        widen(field, 60);
+        TCanvas canvas;
+        canvas.Font.Assign(field->Font());
+        field->SetItemHeight(chinese ? canvas.TextHeight("测试") + 2
+                                     : canvas.TextHeight("Test") + 5);
+    }
+    for (TComboBox* op : {CbOperator, CbOperator2})
+        widen(op, 5);
+}
+
+void TQBEForm::FormClose(TObject*, TCloseAction&) {
+    ReleaseHint();
+}
+
+void TQBEForm::ReleaseHint() {
+    if (!hintWindow_) return;
+    delete hintWindow_;
+    hintWindow_ = nullptr;
+    hintIndex_ = -1;
+}
+
+void TQBEForm::TabSheet2MouseMove(TObject*, TShiftState, int, int) {
+    ReleaseHint();
+}
+
+void TQBEForm::ListBox1MouseMove(TObject* Sender, TShiftState, int X, int Y) {
+    auto* list = As<TCustomListBox>(Sender);
+    if (!list) return;
+    const int index = list->ItemAtPos(TPoint{X, Y}, true);
+    if (index < 0) {
+        ReleaseHint();
+        return;
+    }
+    if (hintWindow_ && index == hintIndex_ && hintWindow_->Parent() == this) return;
+    const std::string text = StringReplaceAll(list->Items()->Get(index), "\t", "    ");
+    TCanvas canvas;
+    canvas.Font.Assign(list->Font());
+    // The check box takes the left of the line.
+    if (canvas.TextWidth(text) + 20 <= list->ClientWidth()) {
+        ReleaseHint();
+        return;
+    }
+    if (!hintWindow_) {
+        hintWindow_ = new THintWindow(this);
+        hintWindow_->SetColor(static_cast<TColor>(0xDDFFFF));
+    }
+    hintWindow_->Font()->Assign(list->Font());
+    const TRect line = list->ItemRect(index);
+    const TPoint at = list->ClientToParent(TPoint{line.Left, line.Top}, this);
+    TRect r = hintWindow_->CalcHintRect(text);
+    r = Bounds(at.X, at.Y, r.Right, r.Bottom);
+    hintWindow_->ActivateHint(this, r, text);
+    hintIndex_ = index;
 }
 
 void TQBEForm::PageShown() {

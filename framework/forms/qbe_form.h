@@ -16,9 +16,13 @@ namespace kz {
 class TBitBtn;
 class TButton;
 class TCheckBox;
-class TCheckListBox;
+class TFCheckListBox;
+class TFDbCheckBox;
+class THintWindow;
+class TKzComboBox;
+class TLabel;
+class TwwDBEdit;
 class TComboBox;
-class TDBCheckBox;
 class TDataSet;
 class TField;
 class TListItem;
@@ -47,7 +51,7 @@ class TQBEForm : public TKZForm {
 
     // ---- components ----
     TPanel* pnlTop = nullptr;
-    TComboBox* cbTopRow = nullptr;
+    TKzComboBox* cbTopRow = nullptr;
     TPanel* pnlLeft = nullptr;
     TListView* lstCondition = nullptr;
     TToolButton* btnInsert = nullptr;
@@ -68,19 +72,19 @@ class TQBEForm : public TKZForm {
     TComboBox* cboField = nullptr;
     TComboBox* CbOperator = nullptr;
     TwwDBComboBox* cboValue = nullptr;
-    TDBCheckBox* ckbValue = nullptr;
+    TFDbCheckBox* ckbValue = nullptr;
     TButton* BbAssign = nullptr;
     TButton* BBClear = nullptr;
     TRadioGroup* rgLogic = nullptr;
     TMemo* Memo1 = nullptr;
-    TCheckListBox* ListBox1 = nullptr;
-    TCheckListBox* ListBox2 = nullptr;
+    TFCheckListBox* ListBox1 = nullptr;
+    TFCheckListBox* ListBox2 = nullptr;
     TSpeedButton* SpeedButton1 = nullptr;
     TSpeedButton* SpeedButton2 = nullptr;
     TComboBox* cboField2 = nullptr;
     TComboBox* CbOperator2 = nullptr;
     TwwDBComboBox* cboValue2 = nullptr;
-    TDBCheckBox* ckbValue2 = nullptr;
+    TFDbCheckBox* ckbValue2 = nullptr;
     TButton* BbAssign2 = nullptr;
     TButton* BBClear2 = nullptr;
     TRadioGroup* rgLogic2 = nullptr;
@@ -90,6 +94,10 @@ class TQBEForm : public TKZForm {
     TwwDataSource* wwDataSource1 = nullptr;
     TwwClientDataSet* cdsTemp2 = nullptr;
     TwwDataSource* wwDataSource2 = nullptr;
+    // The hidden key-filter page: eight rows of field label, operator and value.
+    TLabel* lblKeyField[8] = {};
+    TComboBox* cboKeyFilter[8] = {};
+    TwwDBEdit* edKeyValue[8] = {};
     TMemo* moMsgLNG = nullptr;
     TBitBtn* BBOK = nullptr;
     TBitBtn* BBCancel = nullptr;
@@ -128,6 +136,10 @@ class TQBEForm : public TKZForm {
     // ---- published handlers ----
     void QBEFormCreate(TObject* Sender);
     void FormActivate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void ListBox1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void TabSheet2MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void cboFieldChange(TObject* Sender);
     void BbAssignClick(TObject* Sender);
     void BBClearClick(TObject* Sender);
@@ -155,6 +167,9 @@ class TQBEForm : public TKZForm {
     void ShowError(int line) const;
     void SetViewStyle(int style);
     void PageShown();
+    // Frees the floating hint of a list-box line.
+    void ReleaseHint();
+    void BuildKeyFilterPage();
     // Grid page.
     void SetupGrid();
     void ClearGrid();
@@ -179,6 +194,8 @@ class TQBEForm : public TKZForm {
     std::unique_ptr<TRecordInfoList> fieldInfos_;
     int labelWidth_ = 14;
     std::string currentFieldCaption_;
+    THintWindow* hintWindow_ = nullptr;
+    int hintIndex_ = -1;
 };
 
 }  // namespace kz

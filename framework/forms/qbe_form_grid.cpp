@@ -1,5 +1,6 @@
 // TQBEForm: the condition grid: its fields, the rows the key fields start with, what a row's
 // cells offer once a field is chosen, the checks of typed values, and the rows as conditions.
+#include "framework/controls/kz_lists.h"
 #include "framework/controls/string_align_grid.h"
 #include "framework/data/dm_radical.h"
 #include "framework/data/libstrs.h"
@@ -248,6 +249,11 @@ void TQBEForm::SetupGrid() {
         });
     sg1->OnMouseDown = TMouseEvent::Function(
         [this](TObject*, TMouseButton, TShiftState, int, int) { RemoveEmptyRows(); });
+    // The wheel is swallowed when rows went, as the arrow keys are.
+    sg1->OnMouseWheel =
+        TMouseWheelEvent::Function([this](TObject*, TShiftState, int, TPoint, bool& handled) {
+            handled = RemoveEmptyRows() || handled;
+        });
     sg1->OnKeyDown = TKeyEvent::Function([this](TObject*, Word& key, TShiftState shift) {
         // Moving between rows first takes away the rows that name no field.
         if ((key == VK_UP || key == VK_DOWN) && shift.Empty() && RemoveEmptyRows()) {

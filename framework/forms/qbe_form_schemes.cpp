@@ -1,6 +1,7 @@
 // TQBEForm: the user's saved conditions (schemes) on the server: listing, saving under a name,
 // opening, deleting and renaming, and the scheme texts of the pages.
 #include "framework/conditions/qbe_condition.h"
+#include "framework/controls/kz_lists.h"
 #include "framework/controls/string_align_grid.h"
 #include "framework/data/brokers.h"
 #include "framework/data/brokers_support.h"

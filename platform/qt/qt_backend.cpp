@@ -36,6 +36,7 @@ class TQtInputRouter : public QObject {
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove:
+            case QEvent::Wheel:
             case QEvent::ContextMenu:
                 break;
             default:
@@ -57,16 +58,21 @@ class TQtInputRouter : public QObject {
   private:
     // Whether the event is one a child widget ignored, now offered to its parent: the same
     // key event, or a mouse event with the same time and place, on an ancestor of the last
-    // receiver.
+    // receiver or on another widget of the same control.
     bool Propagated(QWidget* widget, QEvent* event) {
         auto* input = static_cast<QInputEvent*>(event);
         QPointF where;
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            where = static_cast<QMouseEvent*>(event)->globalPosition();
+            where = static_cast<QSinglePointEvent*>(event)->globalPosition();
         bool same = event->type() == type_ &&
                     (event == last_ ||
                      (input->timestamp() != 0 && input->timestamp() == stamp_ && where == where_));
         if (same && target_ && widget != target_ && widget->isAncestorOf(target_)) return true;
+        // The same event handed on to another part of the same control (a scroll area gives
+        // an unused wheel turn to its scroll bar).
+        if (same && event == last_ && target_ && widget != target_ &&
+            TQtPeer::FromWidget(widget) == TQtPeer::FromWidget(target_))
+            return true;
         last_ = event;
         target_ = widget;
         stamp_ = input->timestamp();

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
@@ -89,6 +90,13 @@ class TListBoxPeer : public TQtPeer {
             TUpdate update(this);
             ApplySelection();
         });
+        // The model knows the top line the user scrolled to (its positions count from it).
+        QObject::connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, Context(),
+                         [this](int top) {
+                             if (Updating()) return;
+                             TUpdate update(this);
+                             Call([&] { list_->SetTopIndex(top); });
+                         });
     }
 
   protected:
@@ -182,7 +190,8 @@ class TListBoxPeer : public TQtPeer {
                 if (!check->ItemEnabled(i)) flags &= ~Qt::ItemIsEnabled;
                 item->setCheckState(ToCheckState(check->State(i)));
             }
-            if (IsOwnerDraw(list_->Style())) item->setSizeHint(QSize(0, RowHeight(i)));
+            // Lines are as tall as the model says, so that its positions are the screen's.
+            item->setSizeHint(QSize(0, RowHeight(i)));
             item->setFlags(flags);
         }
         ApplySelection();
@@ -282,7 +291,7 @@ class TComboBoxPeer : public TQtPeer {
 
   protected:
     std::vector<std::string_view> OwnProperties() const override {
-        return {"Style", "Items", "ReadOnly"};
+        return {"Style", "Items", "ReadOnly", "DropDownWidth"};
     }
     QPalette::ColorRole BackgroundRole() const override { return QPalette::Base; }
     bool Focusable() const override { return true; }
@@ -297,6 +306,8 @@ class TComboBoxPeer : public TQtPeer {
             ApplyItems();
         } else if (name == "ItemIndex") {
             ApplyIndex();
+        } else if (name == "DropDownWidth") {
+            box_->view()->setMinimumWidth(std::max(0, combo_->DropDownWidth()));
         } else if (name == "ReadOnly") {
             if (QLineEdit* edit = box_->lineEdit()) edit->setReadOnly(combo_->EditReadOnly());
         } else if (name == "Style" || name == "ItemHeight") {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "platform/qt/qt_convert.h"
@@ -258,6 +259,18 @@ bool TQtPeer::RouteEvent(QWidget* target, QEvent* event) {
                     control_->MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
                 });
             return used || gone();
+        }
+        case QEvent::Wheel: {
+            auto* e = static_cast<QWheelEvent*>(event);
+            QWidget* origin = ClientOrigin();
+            if (target != origin && !origin->isAncestorOf(target)) return false;
+            QPoint p = target->mapTo(origin, e->position().toPoint());
+            bool handled = false;
+            Call([&] {
+                handled = control_->DoMouseWheel(ShiftStateOf(e->modifiers(), e->buttons()),
+                                                 e->angleDelta().y(), TPoint{p.x(), p.y()});
+            });
+            return handled || gone();
         }
         default:
             return false;

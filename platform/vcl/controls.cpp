@@ -38,7 +38,8 @@ void TControl::DescribeClass(TClassBuilder<TControl>& b) {
         .EventProperty("OnResize", &TControl::OnResize)
         .EventProperty("OnMouseDown", &TControl::OnMouseDown)
         .EventProperty("OnMouseUp", &TControl::OnMouseUp)
-        .EventProperty("OnMouseMove", &TControl::OnMouseMove);
+        .EventProperty("OnMouseMove", &TControl::OnMouseMove)
+        .EventProperty("OnMouseWheel", &TControl::OnMouseWheel);
 }
 
 TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
@@ -218,6 +219,11 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 void TControl::MouseMove(TShiftState shift, int x, int y) {
     OnMouseMove(this, shift, x, y);
+}
+bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    bool handled = false;
+    OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    return handled;
 }
 
 intptr_t TControl::Perform(uint32_t msg, intptr_t wParam, intptr_t lParam) {

@@ -29,6 +29,10 @@ KZ_DECLARE_ENUM(TMouseButton);
 using TMouseEvent =
     Event<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = Event<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// WheelDelta counts 120 per notch, positive away from the user; MousePos is in client
+// coordinates. Handled set true keeps the control from scrolling.
+using TMouseWheelEvent =
+    Event<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TKeyEvent = Event<void(TObject* Sender, Word& Key, TShiftState Shift)>;
 using TKeyPressEvent = Event<void(TObject* Sender, char& Key)>;
 
@@ -101,12 +105,16 @@ class TControl : public TComponent {
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
+    TMouseWheelEvent OnMouseWheel;
 
     virtual void Click();
     virtual void DblClick();
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
+    // The wheel turned over the control: OnMouseWheel. Returns whether it was handled, in
+    // which case the control does not scroll.
+    virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
 
     // Messages: Perform delivers at once through WndProc and the class's handler table.
     intptr_t Perform(uint32_t msg, intptr_t wParam = 0, intptr_t lParam = 0);

@@ -29,6 +29,33 @@ TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
     SetBounds(0, 0, 185, 41);
 }
 
+THintWindow::THintWindow(TComponent* owner) : TCustomPanel(owner) {
+    SetVisible(false);
+    SetAlignment(taLeftJustify);
+    SetBevelOuter(bvNone);
+    SetBorderStyle(bsSingle);
+    SetColor(clInfoBk);
+}
+
+TRect THintWindow::CalcHintRect(const std::string& text) const {
+    TCanvas canvas;
+    canvas.Font.Assign(Font());
+    return Rect(0, 0, canvas.TextWidth(text) + 8, canvas.TextHeight(text) + 4);
+}
+
+void THintWindow::ActivateHint(TWinControl* form, TRect rect, const std::string& text) {
+    if (!form) return;
+    if (Parent() != form) SetParent(form);
+    SetCaption(text);
+    SetBounds(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    BringToFront();
+    SetVisible(true);
+}
+
+void THintWindow::ReleaseHint() {
+    SetVisible(false);
+}
+
 void TCustomPanel::SetAlignment(TAlignment v) {
     alignment_ = v;
     Changed("Alignment");
@@ -75,6 +102,9 @@ void TCustomPanel::AdjustClientRect(TRect& rect) const {
 
 KZ_DEFINE_CLASS(TPanel, TCustomPanel)
 void TPanel::DescribeClass(TClassBuilder<TPanel>&) {}
+
+KZ_DEFINE_CLASS(THintWindow, TCustomPanel)
+void THintWindow::DescribeClass(TClassBuilder<THintWindow>&) {}
 
 // ---- TBevel --------------------------------------------------------------------------------
 

@@ -55,6 +55,20 @@ class TPanel : public TCustomPanel {
     using TCustomPanel::TCustomPanel;
 };
 
+// A small window showing one line of text over the other controls (a text too wide for the
+// control that holds it). It lies on a form: ActivateHint places it on a rectangle of the
+// form's client area and shows it; ReleaseHint hides it again.
+class THintWindow : public TCustomPanel {
+    KZ_CLASS(THintWindow, TCustomPanel)
+  public:
+    explicit THintWindow(TComponent* owner);
+    // The rectangle, at 0,0, that the text needs in the window's font.
+    TRect CalcHintRect(const std::string& text) const;
+    void ActivateHint(TWinControl* form, TRect rect, const std::string& text);
+    void ReleaseHint();
+    bool Active() const { return Visible() && Parent() != nullptr; }
+};
+
 class TBevel : public TGraphicControl {
     KZ_CLASS(TBevel, TGraphicControl)
   public:

@@ -29,6 +29,8 @@ void TCustomComboBox::DescribeClass(TClassBuilder<TCustomComboBox>& b) {
         .Property("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle)
         .Property("DropDownCount", &TCustomComboBox::DropDownCount,
                   &TCustomComboBox::SetDropDownCount)
+        .Property("DropDownWidth", &TCustomComboBox::DropDownWidth,
+                  &TCustomComboBox::SetDropDownWidth)
         .Property("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted)
         .Property("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength)
         .Property("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight)
@@ -127,6 +129,12 @@ void TCustomComboBox::SetSorted(bool v) {
     if (v == Sorted()) return;
     items_->SetSorted(v);
     Changed("Sorted");
+}
+
+void TCustomComboBox::SetDropDownWidth(int v) {
+    if (v == dropDownWidth_) return;
+    dropDownWidth_ = v;
+    Changed("DropDownWidth");
 }
 
 void TCustomComboBox::SetItemHeight(int v) {

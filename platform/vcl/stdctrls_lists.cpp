@@ -330,6 +330,13 @@ TRect TCustomListBox::ItemRect(int index) const {
     return Rect(0, top, ClientWidth(), top + itemHeight_);
 }
 
+int TCustomListBox::ItemAtPos(TPoint pos, bool existing) const {
+    int index = pos.Y < 0 ? -1 : topIndex_ + pos.Y / std::max(1, itemHeight_);
+    if (pos.X < 0 || pos.X >= ClientWidth() || index < 0 || index >= Count())
+        return existing ? -1 : Count();
+    return index;
+}
+
 void TCustomListBox::SelectByUser(int index, TShiftState shift) {
     if (index < 0 || index >= Count()) return;
     if (!multiSelect_) {

@@ -144,6 +144,8 @@ class TCustomListBox : public TWinControl, public IItemsOwner {
     void SetImeMode(TImeMode v) { imeMode_ = v; }
     // The rectangle of a line in the client area (one column).
     TRect ItemRect(int index) const;
+    // The line at a client point; -1 past the last line when existing, else Count().
+    int ItemAtPos(TPoint pos, bool existing) const;
 
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
@@ -210,6 +212,9 @@ class TCustomComboBox : public TWinControl, public IItemsOwner {
     void SetStyle(TComboBoxStyle v);
     int DropDownCount() const { return dropDownCount_; }
     void SetDropDownCount(int v) { dropDownCount_ = v; }
+    // Width of the drop-down list in pixels; 0 or less than the box: the box's width.
+    int DropDownWidth() const { return dropDownWidth_; }
+    void SetDropDownWidth(int v);
     bool Sorted() const { return items_->Sorted(); }
     void SetSorted(bool v);
     int MaxLength() const { return maxLength_; }
@@ -254,6 +259,7 @@ class TCustomComboBox : public TWinControl, public IItemsOwner {
     int itemIndex_ = -1;
     TComboBoxStyle style_ = csDropDown;
     int dropDownCount_ = 8;
+    int dropDownWidth_ = 0;
     int maxLength_ = 0;
     int itemHeight_ = 16;
     bool droppedDown_ = false;

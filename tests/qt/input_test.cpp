@@ -14,9 +14,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
+#include "framework/controls/kz_lists.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/extctrls.h"
@@ -478,6 +481,66 @@ TEST_F(QtInput, TheRightButtonOpensTheControlsPopupMenu) {
     EXPECT_EQ(menu->PopupComponent, memo);
     QPoint global = text->viewport()->mapToGlobal(at);
     EXPECT_EQ(menu->LastPopupPoint, (TPoint{global.x(), global.y()}));
+}
+
+TEST_F(QtInput, ListLinesTheWheelAndDraggingFollowTheModel) {
+    auto* list = Add<TFCheckListBox>(10, 10, 150, 60);
+    for (int i = 0; i < 12; ++i)
+        list->Items()->Add("line " + std::to_string(i));
+    list->SetDragReorder(true);
+    std::vector<int> wheels;
+    bool swallow = true;
+    list->OnMouseWheel =
+        TMouseWheelEvent::Function([&](TObject*, TShiftState, int delta, TPoint, bool& handled) {
+            wheels.push_back(delta);
+            handled = swallow;
+        });
+    auto* combo = Add<TComboBox>(200, 10, 80, 21);
+    combo->Items()->Add("x");
+    combo->SetDropDownWidth(260);
+    Show();
+    EXPECT_EQ(WidgetOf<QComboBox>(combo)->view()->minimumWidth(), 260);
+
+    auto* view = WidgetOf<QListWidget>(list);
+    view->doItemsLayout();
+    // Lines are as tall as the model says; a scroll tells the model its top line.
+    EXPECT_EQ(view->visualItemRect(view->item(1)).height(), list->ItemHeight());
+    view->verticalScrollBar()->setValue(3);
+    EXPECT_EQ(list->TopIndex(), 3);
+    QRect line = view->visualItemRect(view->item(4));
+    EXPECT_EQ(list->ItemAtPos(TPoint{line.center().x(), line.center().y()}, true), 4);
+
+    // The wheel reaches the model first; a handled turn does not scroll.
+    // Qt offers an unused turn to the parents as new events of the same time and place.
+    quint64 stamp = 1000;
+    auto turn = [&] {
+        QPointF at = view->viewport()->rect().center();
+        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setTimestamp(++stamp);
+        QApplication::sendEvent(view->viewport(), &wheel);
+    };
+    turn();
+    EXPECT_EQ(wheels, (std::vector<int>{-120}));
+    EXPECT_EQ(view->verticalScrollBar()->value(), 3);
+    swallow = false;
+    turn();
+    EXPECT_EQ(wheels.size(), 2u);
+    EXPECT_GT(view->verticalScrollBar()->value(), 3);
+    EXPECT_EQ(list->TopIndex(), view->verticalScrollBar()->value());
+
+    // A line dragged onto another takes its place.
+    view->verticalScrollBar()->setValue(0);
+    auto centre = [&](int row) { return view->visualItemRect(view->item(row)).center(); };
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, view->viewport()->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, centre(0) + QPoint(30, 0), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, centre(2) + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centre(2) + QPoint(30, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(list->Items()->Get(2), "line 0");
+    EXPECT_EQ(view->item(2)->text(), "line 0");
 }
 
 }  // namespace

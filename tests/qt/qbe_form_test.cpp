@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QtTest/QTest>
 
+#include "framework/controls/kz_lists.h"
 #include "framework/controls/string_align_grid.h"
 #include "framework/forms/qbe_form.h"
 #include "platform/db/client_data_set.h"

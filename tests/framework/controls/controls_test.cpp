@@ -1,13 +1,15 @@
-// The glyph button, the lookup button and the field label.
+// The glyph button, the lookup button, the field label and the list controls.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include "framework/controls/db_label.h"
 #include "framework/controls/g_speed_button.h"
 #include "framework/controls/glyph_store.h"
+#include "framework/controls/kz_lists.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/data_source.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/extctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/stdctrls.h"
 #include "tests/framework/data/test_install.h"
@@ -125,6 +127,98 @@ TEST_F(ControlsTest, FieldLabelTakesItsPlaceByPos) {
     label->SetPos(psTop);
     EXPECT_EQ(label->Top(), 0);  // never above the container
     TObject::Free(form);
+}
+
+TEST(ListControls, CheckListDrawsItsMarkAndMovesLinesWithTheirState) {
+    TForm form(nullptr);
+    TFCheckListBox list(nullptr);
+    list.SetParent(&form);
+    for (const char* s : {"A", "B", "C"})
+        list.Items()->Add(s);
+    list.SetChecked(0, true);
+    list.SetItemEnabled(1, false);
+    // Every style but the plain box draws its own lines; a descending mark is an arrow.
+    EXPECT_EQ(list.Style(), lbStandard);
+    list.SetCheckStyle(fcsDescending);
+    EXPECT_EQ(list.Style(), lbOwnerDrawFixed);
+    auto lines = [&](int index) {
+        const size_t before = list.Canvas()->Ops().size();
+        list.DrawItem(index, list.ItemRect(index), {});
+        int n = 0;
+        for (size_t i = before; i < list.Canvas()->Ops().size(); ++i)
+            n += list.Canvas()->Ops()[i].kind == TCanvas::Op::Kind::Line;
+        return n;
+    };
+    const int box = lines(2);
+    EXPECT_EQ(lines(0), box + 3);
+    list.SetCheckStyle(fcsCross);
+    EXPECT_EQ(lines(0), box + 2);
+    EXPECT_EQ(list.Canvas()->Ops().back().text, "A");
+
+    list.MoveItem(0, 2);
+    EXPECT_EQ(list.Items()->Text(), "B\nC\nA\n");
+    EXPECT_TRUE(list.Checked(2));
+    EXPECT_FALSE(list.ItemEnabled(0));
+    EXPECT_EQ(list.ItemIndex(), 2);
+    list.MoveItem(0, 7);  // out of range: nothing
+    EXPECT_EQ(list.Items()->Text(), "B\nC\nA\n");
+
+    // Dragging needs DragReorder; a drop below the last line makes the line the last.
+    int moved = 0;
+    list.OnItemMoved = TNotifyEvent::Function([&](TObject*) { ++moved; });
+    const int y0 = list.ItemRect(0).Top + 1;
+    const int below = list.ItemRect(3).Top + 1;
+    auto drag = [&](int from, int to) {
+        list.MouseDown(mbLeft, TShiftState{ssLeft}, 5, from);
+        list.MouseMove(TShiftState{ssLeft}, 5, list.ItemRect(1).Top + 1);
+        list.MouseUp(mbLeft, TShiftState(), 5, to);
+    };
+    drag(y0, below);
+    EXPECT_EQ(list.Items()->Text(), "B\nC\nA\n");
+    list.SetDragReorder(true);
+    drag(y0, below);
+    EXPECT_EQ(list.Items()->Text(), "C\nA\nB\n");
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(list.Cursor(), crDefault);
+}
+
+TEST(ListControls, ComboLabelFollowsItsBoxAndCheckBoxStoresYesNo) {
+    TForm form(nullptr);
+    TPanel panel(nullptr);
+    panel.SetParent(&form);
+    TKzComboBox combo(nullptr);
+    combo.SetParent(&panel);
+    combo.SetLabelCaption("Limit");
+    combo.SetBounds(100, 40, 80, 21);
+    TLabel* label = combo.EditLabel();
+    EXPECT_EQ(label->Parent(), &panel);
+    EXPECT_EQ(label->Left() + label->Width() + combo.LabelSpacing(), 100);
+    combo.SetLabelPosition(lpAbove);
+    EXPECT_EQ(label->Left(), 100);
+    EXPECT_EQ(label->Top() + label->Height() + combo.LabelSpacing(), 40);
+    combo.SetLabelPosition(lpRight);
+    EXPECT_EQ(label->Left(), 180 + combo.LabelSpacing());
+    combo.SetVisible(false);
+    EXPECT_FALSE(label->Visible());
+    combo.SetEnabled(false);
+    EXPECT_FALSE(label->Enabled());
+
+    TClientDataSet data(nullptr);
+    data.FieldDefs().Add("OK", TFieldType::ftString, 1);
+    data.CreateDataSet();
+    data.Append();
+    TDataSource source(nullptr);
+    source.SetDataSet(&data);
+    TFDbCheckBox check(nullptr);
+    check.SetParent(&form);
+    check.SetDataSource(&source);
+    check.SetDataField("OK");
+    check.Toggle();
+    data.UpdateRecord();
+    EXPECT_EQ(data.FieldByName("OK")->AsString(), "Y");
+    check.Toggle();
+    data.UpdateRecord();
+    EXPECT_EQ(data.FieldByName("OK")->AsString(), "N");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/controls/kz_lists.h"
 #include "framework/controls/string_align_grid.h"
 #include "framework/forms/docu_condition.h"
 #include "framework/forms/frm_radical.h"
@@ -42,6 +43,8 @@ class QBEFormTest : public ServerModuleFixture {
         program_->Sys002Text = "/";
         qbe_ = New<TQBEForm>(program_);
         qbe_->Setup(m->cdsMain, "INVMB", false, "", "MB001");
+        // Shown once already: later showings keep the page the user left.
+        qbe_->FormActivate(qbe_);
     }
     void TearDown() override {
         if (program_) {
@@ -146,6 +149,12 @@ TEST_P(QBEFormTest, ConditionsFromTheGrid) {
     EXPECT_EQ(up, 0);
     EXPECT_EQ(qbe_->sg1->RowCount(), 5);
     EXPECT_EQ(qbe_->sg1->Cells(0, 4), Caption("MB002"));
+    // So does the wheel, which is swallowed only when rows went.
+    SetRow(5, "", "等于", "z");
+    EXPECT_TRUE(qbe_->sg1->DoMouseWheel(TShiftState(), -120, TPoint{10, 10}));
+    EXPECT_EQ(qbe_->sg1->RowCount(), 5);
+    EXPECT_FALSE(qbe_->sg1->DoMouseWheel(TShiftState(), -120, TPoint{10, 10}));
+    EXPECT_EQ(qbe_->sg1->RowCount(), 5);
     // Enter confirms on the advanced page only.
     EXPECT_FALSE(qbe_->BBOK->Default());
     EXPECT_TRUE(qbe_->ApplyScheme(qpAdvanced, "500\x07(A = 1)\x03\x030\x03"));
@@ -209,6 +218,96 @@ TEST_P(QBEFormTest, ConditionsFromTheAdvancedPage) {
     ASSERT_TRUE(RunOk(condition, order));
     EXPECT_EQ(condition, "(INVMB.MB002 like '%螺''丝%')\n  OR (INVMB.MB009 > '10')\n");
     EXPECT_EQ(order, "INVMB.MB009 desc,INVMB.MB001 asc");
+}
+
+TEST_P(QBEFormTest, FirstShowingSizingHintsAndSortDragging) {
+    // A dialog shown for the first time opens on the grid page; later it keeps the page.
+    qbe_->SetName("QBEFormShownBefore");
+    auto* fresh = New<TQBEForm>(program_);
+    fresh->Setup(Module()->cdsMain, "INVMB", false, "", "MB001");
+    fresh->pgcMain->SetActivePage(fresh->tbsAdvanced);
+    std::string condition, order;
+    auto pageShown = [&] {
+        TTabSheet* shown = nullptr;
+        ScriptedDialogs()->OnModalForm(
+            [&](TCustomForm* f) { shown = static_cast<TQBEForm*>(f)->pgcMain->ActivePage(); });
+        EXPECT_FALSE(fresh->Execute(condition, order));
+        return shown;
+    };
+    EXPECT_EQ(pageShown(), fresh->tbsGrid);
+    fresh->pgcMain->SetActivePage(fresh->tbsAdvanced);
+    EXPECT_EQ(pageShown(), fresh->tbsAdvanced);
+
+    // Drop-down lists: the widest line plus room, never past the page.
+    TCanvas canvas;
+    canvas.Font.Assign(fresh->cboField->Font());
+    int widest = 0;
+    for (int i = 0; i < fresh->cboField->Items()->Count(); ++i)
+        widest = std::max(widest, canvas.TextWidth(StringReplaceAll(
+                                      fresh->cboField->Items()->Get(i), "\t", "    ")));
+    const int room = fresh->tbsAdvanced->ClientWidth() - fresh->cboField->Left() - 5;
+    EXPECT_EQ(fresh->cboField->DropDownWidth(),
+              std::max(fresh->cboField->Width(), std::min(widest + 60, room)));
+    EXPECT_GE(fresh->CbOperator->DropDownWidth(), fresh->CbOperator->Width());
+    EXPECT_LE(fresh->CbOperator->DropDownWidth(),
+              std::max(fresh->CbOperator->Width(),
+                       fresh->tbsAdvanced->ClientWidth() - fresh->CbOperator->Left() - 5));
+    EXPECT_GT(fresh->cboField->ItemHeight(), canvas.TextHeight("测试"));
+
+    // A line wider than its box floats over it while the mouse rests on it.
+    TFCheckListBox* all = qbe_->ListBox1;
+    all->SetWidth(60);
+    auto hint = [this]() -> THintWindow* {
+        for (int i = 0; i < qbe_->ComponentCount(); ++i)
+            if (auto* h = As<THintWindow>(qbe_->Components(i)); h && h->Active()) return h;
+        return nullptr;
+    };
+    const TRect first = all->ItemRect(0);
+    qbe_->ListBox1MouseMove(all, TShiftState(), 5, first.Top + 2);
+    ASSERT_NE(hint(), nullptr);
+    EXPECT_EQ(hint()->Caption(), StringReplaceAll(all->Items()->Get(0), "\t", "    "));
+    EXPECT_EQ(hint()->Color(), static_cast<TColor>(0xDDFFFF));
+    EXPECT_EQ(hint()->Top(), all->ClientToParent(TPoint{0, first.Top}, qbe_).Y);
+    // Past the last line, on the page outside the box and when the form closes, it goes.
+    qbe_->ListBox1MouseMove(all, TShiftState(), 5, all->ItemRect(all->Count()).Top + 1);
+    EXPECT_EQ(hint(), nullptr);
+    qbe_->ListBox1MouseMove(all, TShiftState(), 5, first.Top + 2);
+    ASSERT_NE(hint(), nullptr);
+    qbe_->TabSheet2MouseMove(qbe_->tbsAdvanced, TShiftState(), 1, 1);
+    EXPECT_EQ(hint(), nullptr);
+    qbe_->ListBox1MouseMove(all, TShiftState(), 5, first.Top + 2);
+    TCloseAction action = caHide;
+    qbe_->FormClose(qbe_, action);
+    EXPECT_EQ(hint(), nullptr);
+    // A line that fits shows no hint.
+    all->SetWidth(2000);
+    qbe_->ListBox1MouseMove(all, TShiftState(), 5, first.Top + 2);
+    EXPECT_EQ(hint(), nullptr);
+
+    // The sort lines are dragged into order; the descending mark goes with its line.
+    for (const char* f : {"MB009", "MB001", "MB002"}) {
+        all->SetItemIndex(qbe_->FieldNames().IndexOf(f));
+        qbe_->SpeedButton1Click(nullptr);
+    }
+    TFCheckListBox* sort = qbe_->ListBox2;
+    EXPECT_EQ(sort->CheckStyle(), fcsDescending);
+    sort->SetChecked(0, true);
+    const int y0 = sort->ItemRect(0).Top + 2, y2 = sort->ItemRect(2).Top + 2;
+    sort->MouseDown(mbLeft, TShiftState{ssLeft}, 30, y0);
+    sort->MouseMove(TShiftState{ssLeft}, 30, y2);
+    EXPECT_EQ(sort->DraggedIndex(), 0);
+    sort->MouseUp(mbLeft, TShiftState(), 30, y2);
+    EXPECT_EQ(sort->DraggedIndex(), -1);
+    EXPECT_TRUE(sort->Checked(2));
+    EXPECT_FALSE(sort->Checked(0));
+    EXPECT_EQ(sort->ItemIndex(), 2);
+    // A press and release on the same line moves nothing.
+    sort->MouseDown(mbLeft, TShiftState{ssLeft}, 30, y0);
+    sort->MouseUp(mbLeft, TShiftState(), 30, y0);
+    EXPECT_TRUE(sort->Checked(2));
+    qbe_->pgcMain->SetActivePage(qbe_->tbsAdvanced);
+    ASSERT_TRUE(RunOk(condition, order));
+    EXPECT_EQ(order, "INVMB.MB001 asc,INVMB.MB002 asc,INVMB.MB009 desc");
 }
 
 TEST_P(QBEFormTest, SchemesKeptOnTheServer) {

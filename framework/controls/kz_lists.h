@@ -1,0 +1,94 @@
+// The framework's list controls: TFCheckListBox (check marks in a chosen style, lines the user
+// drags into another order), TKzComboBox (a combo box with an attached caption label) and
+// TFDbCheckBox (a data-aware check box whose two states store "Y" and "N" unless told).
+#pragma once
+
+#include <string>
+
+#include "platform/vcl/dbctrls.h"
+#include "platform/vcl/extctrls.h"
+#include "platform/vcl/stdctrls.h"
+
+namespace kz {
+
+// How a checked line of a TFCheckListBox shows its mark.
+enum TFCheckStyle {
+    fcsCheckBox,   // the box with a tick
+    fcsCheckMark,  // a tick without a box
+    fcsCross,      // a cross
+    fcsSquare,     // a filled square
+    fcsDescending  // a downward arrow: the line is taken in descending order
+};
+KZ_DECLARE_ENUM(TFCheckStyle);
+
+class TFCheckListBox : public TCheckListBox {
+    KZ_CLASS(TFCheckListBox, TCheckListBox)
+  public:
+    explicit TFCheckListBox(TComponent* owner);
+
+    TFCheckStyle CheckStyle() const { return checkStyle_; }
+    void SetCheckStyle(TFCheckStyle v);
+    // Whether the user reorders the lines by dragging one onto another.
+    bool DragReorder() const { return dragReorder_; }
+    void SetDragReorder(bool v) { dragReorder_ = v; }
+    // The line being dragged; -1 when none.
+    int DraggedIndex() const { return dragging_ ? dragIndex_ : -1; }
+
+    // Moves a line with its check mark and enabled state; it stays the selected line.
+    void MoveItem(int from, int to);
+
+    // A dragged line was dropped in its new place.
+    TNotifyEvent OnItemMoved;
+
+    void DrawItem(int index, TRect rect, TOwnerDrawState state) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+  private:
+    TFCheckStyle checkStyle_ = fcsCheckBox;
+    bool dragReorder_ = false;
+    int dragIndex_ = -1;
+    bool dragging_ = false;
+};
+
+enum TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
+KZ_DECLARE_ENUM(TLabelPosition);
+
+class TKzComboBox : public TComboBox {
+    KZ_CLASS(TKzComboBox, TComboBox)
+  public:
+    explicit TKzComboBox(TComponent* owner);
+    ~TKzComboBox() override;
+
+    // The caption label; it follows the box's parent, place and visibility.
+    TLabel* EditLabel() const { return label_; }
+    TLabelPosition LabelPosition() const { return labelPosition_; }
+    void SetLabelPosition(TLabelPosition v);
+    int LabelSpacing() const { return labelSpacing_; }
+    void SetLabelSpacing(int v);
+    const std::string& LabelCaption() const;
+    void SetLabelCaption(const std::string& caption);
+
+    void SetParent(TWinControl* parent) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool visible) override;
+    void SetEnabled(bool enabled) override;
+
+  protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+  private:
+    void PlaceLabel();
+    TLabel* label_ = nullptr;
+    TLabelPosition labelPosition_ = lpLeft;
+    int labelSpacing_ = 3;
+};
+
+class TFDbCheckBox : public TDBCheckBox {
+    KZ_CLASS(TFDbCheckBox, TDBCheckBox)
+  public:
+    explicit TFDbCheckBox(TComponent* owner);
+};
+
+}  // namespace kz
