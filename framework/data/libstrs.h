@@ -17,6 +17,9 @@ namespace kz {
 
 std::string PadLeft(std::string_view text, int width, char pad = ' ');
 std::string PadRight(std::string_view text, int width, char pad = ' ');
+// The text with each tab replaced by blanks up to the next stop every `every` characters, as
+// a list draws a line with expanded tabs.
+std::string ExpandTabs(std::string_view text, int every = 8);
 // The n-th (from 1) field separated by sep; empty when there are fewer than n fields.
 std::string GetField(std::string_view text, std::string_view sep, int n);
 // Separators + 1; 0 for empty text.

@@ -18,6 +18,22 @@ std::string PadRight(std::string_view text, int width, char pad) {
     return missing > 0 ? std::string(text) + StringOfChar(pad, missing) : std::string(text);
 }
 
+std::string ExpandTabs(std::string_view text, int every) {
+    every = std::max(1, every);
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    for (size_t tab = text.find('\t'); tab != std::string_view::npos;
+         tab = text.find('\t', start)) {
+        out.append(text.substr(start, tab - start));
+        const int column = Length(out);
+        out.append(static_cast<size_t>(every - column % every), ' ');
+        start = tab + 1;
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
 std::string GetField(std::string_view text, std::string_view sep, int n) {
     if (n < 1 || sep.empty()) return n == 1 ? std::string(text) : std::string();
     size_t start = 0;

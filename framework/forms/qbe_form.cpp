@@ -82,6 +82,7 @@ void TQBEForm::DescribeClass(TClassBuilder<TQBEForm>& b) {
     b.Method("QBEFormCreate", &TQBEForm::QBEFormCreate)
         .Method("FormActivate", &TQBEForm::FormActivate)
         .Method("FormShow", &TQBEForm::FormShow)
+        .Method("cboFieldDrawItem", &TQBEForm::cboFieldDrawItem)
         .Method("FormClose", &TQBEForm::FormClose)
         .Method("ListBox1MouseMove", &TQBEForm::ListBox1MouseMove)
         .Method("TabSheet2MouseMove", &TQBEForm::TabSheet2MouseMove)
@@ -217,7 +218,8 @@ void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
     const std::string n = body ? "2" : "";
     auto name = [&n](const char* base) { return std::string(base) + n; };
     auto* field = Make<TComboBox>(this, page, name("cboField").c_str());
-    field->SetStyle(csDropDownList);
+    field->SetStyle(csOwnerDrawFixed);
+    SetPropText(field, "OnDrawItem", "cboFieldDrawItem");
     field->SetBounds(8, 8, 150, 21);
     auto* op = Make<TComboBox>(this, page, name("CbOperator").c_str());
     op->SetStyle(csDropDownList);
@@ -355,8 +357,7 @@ void TQBEForm::FormShow(TObject* Sender) {
         canvas.Font.Assign(combo->Font());
         int widest = 0;
         for (int i = 0; i < combo->Items()->Count(); ++i)
-            widest = std::max(
-                widest, canvas.TextWidth(StringReplaceAll(combo->Items()->Get(i), "\t", "    ")));
+            widest = std::max(widest, canvas.TextWidth(ExpandTabs(combo->Items()->Get(i))));
         int width = std::max(combo->Width(), widest + extra);
         if (TWinControl* parent = combo->Parent())
             width = std::min(width, parent->ClientWidth() - combo->Left() - 5);
@@ -372,6 +373,16 @@ void TQBEForm::FormShow(TObject* Sender) {
     }
     for (TComboBox* op : {CbOperator, CbOperator2})
         widen(op, 5);
+}
+
+void TQBEForm::cboFieldDrawItem(TWinControl* Control, int Index, TRect Rect,
+                                TOwnerDrawState State) {
+    auto* combo = As<TCustomComboBox>(Control);
+    if (!combo || Index < 0 || Index >= combo->Items()->Count()) return;
+    TCanvas* canvas = combo->Canvas();
+    canvas->FillRect(Rect);
+    canvas->Font.SetColor(State.Contains(odSelected) ? clHighlightText : combo->Font()->GetColor());
+    canvas->TextOut(Rect.Left + 2, Rect.Top + 1, ExpandTabs(combo->Items()->Get(Index)));
 }
 
 void TQBEForm::FormClose(TObject*, TCloseAction&) {
@@ -398,7 +409,7 @@ void TQBEForm::ListBox1MouseMove(TObject* Sender, TShiftState, int X, int Y) {
         return;
     }
     if (hintWindow_ && index == hintIndex_ && hintWindow_->Parent() == this) return;
-    const std::string text = StringReplaceAll(list->Items()->Get(index), "\t", "    ");
+    const std::string text = ExpandTabs(list->Items()->Get(index));
     TCanvas canvas;
     canvas.Font.Assign(list->Font());
     // The check box takes the left of the line.

@@ -10,6 +10,7 @@
 
 #include "framework/conditions/qbe_condition.h"
 #include "framework/forms/kz_form.h"
+#include "platform/vcl/stdctrls_lists.h"
 
 namespace kz {
 
@@ -137,6 +138,7 @@ class TQBEForm : public TKZForm {
     void QBEFormCreate(TObject* Sender);
     void FormActivate(TObject* Sender);
     void FormShow(TObject* Sender);
+    void cboFieldDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void ListBox1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void TabSheet2MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);

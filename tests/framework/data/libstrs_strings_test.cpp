@@ -44,6 +44,22 @@ TEST(LibstrsStrings, Padding) {
     EXPECT_EQ(PadRight("x", 3), "x  ");
 }
 
+TEST(LibstrsStrings, ExpandTabsToStops) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"", ""},
+        {"no tabs", "no tabs"},
+        {"\t", "        "},
+        {"ab\tc", "ab      c"},
+        {"abcdefgh\tx", "abcdefgh        x"},
+        {"国家\tMA001", "国家      MA001"},
+        {"a\t\tb", "a               b"},
+    };
+    for (const auto& [text, expected] : rows)
+        EXPECT_EQ(ExpandTabs(text), expected) << text;
+    EXPECT_EQ(ExpandTabs("a\tb", 4), "a   b");
+    EXPECT_EQ(ExpandTabs("a\tb", 0), "a b");
+}
+
 TEST(LibstrsStrings, GetFieldAndCountFields) {
     struct Row {
         const char* name;

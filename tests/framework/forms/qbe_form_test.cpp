@@ -9,6 +9,7 @@
 
 #include "framework/controls/kz_lists.h"
 #include "framework/controls/string_align_grid.h"
+#include "framework/data/libstrs.h"
 #include "framework/forms/docu_condition.h"
 #include "framework/forms/frm_radical.h"
 #include "framework/forms/qbe_form.h"
@@ -243,8 +244,7 @@ TEST_P(QBEFormTest, FirstShowingSizingHintsAndSortDragging) {
     canvas.Font.Assign(fresh->cboField->Font());
     int widest = 0;
     for (int i = 0; i < fresh->cboField->Items()->Count(); ++i)
-        widest = std::max(widest, canvas.TextWidth(StringReplaceAll(
-                                      fresh->cboField->Items()->Get(i), "\t", "    ")));
+        widest = std::max(widest, canvas.TextWidth(ExpandTabs(fresh->cboField->Items()->Get(i))));
     const int room = fresh->tbsAdvanced->ClientWidth() - fresh->cboField->Left() - 5;
     EXPECT_EQ(fresh->cboField->DropDownWidth(),
               std::max(fresh->cboField->Width(), std::min(widest + 60, room)));
@@ -253,6 +253,10 @@ TEST_P(QBEFormTest, FirstShowingSizingHintsAndSortDragging) {
               std::max(fresh->CbOperator->Width(),
                        fresh->tbsAdvanced->ClientWidth() - fresh->CbOperator->Left() - 5));
     EXPECT_GT(fresh->cboField->ItemHeight(), canvas.TextHeight("测试"));
+    // Field lines are drawn with their tabs expanded, so the names line up.
+    fresh->cboField->DrawItem(0, Rect(0, 0, 200, 16), {});
+    EXPECT_EQ(fresh->cboField->Canvas()->Ops().back().text,
+              ExpandTabs(fresh->cboField->Items()->Get(0)));
 
     // A line wider than its box floats over it while the mouse rests on it.
     TFCheckListBox* all = qbe_->ListBox1;
@@ -265,7 +269,7 @@ TEST_P(QBEFormTest, FirstShowingSizingHintsAndSortDragging) {
     const TRect first = all->ItemRect(0);
     qbe_->ListBox1MouseMove(all, TShiftState(), 5, first.Top + 2);
     ASSERT_NE(hint(), nullptr);
-    EXPECT_EQ(hint()->Caption(), StringReplaceAll(all->Items()->Get(0), "\t", "    "));
+    EXPECT_EQ(hint()->Caption(), ExpandTabs(all->Items()->Get(0)));
     EXPECT_EQ(hint()->Color(), static_cast<TColor>(0xDDFFFF));
     EXPECT_EQ(hint()->Top(), all->ClientToParent(TPoint{0, first.Top}, qbe_).Y);
     // Past the last line, on the page outside the box and when the form closes, it goes.
