@@ -37,30 +37,6 @@ std::string PickValue(const TStringList* pickList, const std::string& text) {
     return text;
 }
 
-std::vector<std::string> SplitAt(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find(separator, start);
-        parts.push_back(
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
-    }
-}
-
-std::vector<std::string> SplitText(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find(separator, start);
-        parts.push_back(
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return parts;
-        start = end + separator.size();
-    }
-}
-
 bool ReadInt(const std::string& text, int& value) {
     int32_t n = 0;
     if (!TryStrToInt(Trim(text), n)) return false;
@@ -150,7 +126,7 @@ const TQBEOperators& DefaultQBEOperators() {
 
 TQBEOperators ParseQBEOperators(const std::string& lines) {
     TQBEOperators parsed;
-    for (const std::string& raw : SplitAt(StringReplaceAll(lines, "\r", ""), '\n')) {
+    for (const std::string& raw : SplitString(StringReplaceAll(lines, "\r", ""), '\n')) {
         const size_t tab = raw.find('\t');
         if (tab == std::string::npos) continue;
         std::string word = Trim(raw.substr(0, tab));
@@ -168,7 +144,7 @@ TQBEOperators ParseQBEOperators(const std::string& lines) {
 
 std::string QBEDateValue(const std::string& text, const TQBEDateFormat& format) {
     if (format.Separator.empty()) return {};
-    const std::vector<std::string> parts = SplitText(Trim(text), format.Separator);
+    const std::vector<std::string> parts = SplitString(Trim(text), format.Separator);
     if (parts.size() != 3) return {};
     int a = 0, b = 0, c = 0;
     if (!ReadInt(parts[0], a) || !ReadInt(parts[1], b) || !ReadInt(parts[2], c)) return {};
@@ -198,7 +174,7 @@ std::string QBEDateValue(const std::string& text, const TQBEDateFormat& format) 
 
 std::string QBEYearMonthValue(const std::string& text, const TQBEDateFormat& format) {
     if (format.Separator.empty()) return {};
-    const std::vector<std::string> parts = SplitText(Trim(text), format.Separator);
+    const std::vector<std::string> parts = SplitString(Trim(text), format.Separator);
     if (parts.size() != 2) return {};
     int first = 0, second = 0;
     if (!ReadInt(parts[0], first) || !ReadInt(parts[1], second) || first <= 0 || second <= 0)
@@ -253,7 +229,7 @@ std::string QBERowCondition(const TQBERow& row, const TRecordInfoList& infos,
     if (in) {
         // Every element is a value: a number for numeric fields, a quoted text otherwise.
         std::string list;
-        for (const std::string& raw : SplitAt(value, ',')) {
+        for (const std::string& raw : SplitString(value, ',')) {
             std::string element = Trim(raw);
             if (element.empty()) continue;
             if (kind == TQBEFieldKind::Numeric) {
@@ -355,8 +331,8 @@ std::string QBEFullWhere(const std::string& where, const std::string& bodyWhere,
     const std::string head = Trim(q.TableName).empty() ? std::string() : q.TableName + ".";
     const std::string body = Trim(q.BodyTableName).empty() ? std::string() : q.BodyTableName + ".";
     std::string join;
-    const std::vector<std::string> keys = SplitAt(q.KeyFields, ',');
-    const std::vector<std::string> bodyKeys = SplitAt(q.BodyKeyFields, ',');
+    const std::vector<std::string> keys = SplitString(q.KeyFields, ',');
+    const std::vector<std::string> bodyKeys = SplitString(q.BodyKeyFields, ',');
     for (size_t i = 0; i < keys.size() && !Trim(q.KeyFields).empty(); ++i) {
         const std::string bodyKey = i < bodyKeys.size() ? Trim(bodyKeys[i]) : Trim(keys[i]);
         join.append(" (").append(head).append(Trim(keys[i])).append("=");
@@ -398,16 +374,16 @@ TQBEScheme ParseQBEScheme(int page, const std::string& text) {
     scheme.TopRow = text.substr(0, top);
     const std::string rest = top == std::string::npos ? std::string() : text.substr(top + 1);
     if (page == qpGrid) {
-        for (const std::string& part : SplitAt(rest, kSchemeRow)) {
+        for (const std::string& part : SplitString(rest, kSchemeRow)) {
             const std::string row = Trim(part);
             if (row.empty()) continue;
-            std::vector<std::string> cells = SplitText(row, "\r\n");
+            std::vector<std::string> cells = SplitString(row, "\r\n");
             cells.resize(4);
             scheme.Rows.push_back(std::move(cells));
         }
         return scheme;
     }
-    const std::vector<std::string> parts = SplitAt(rest, kSchemePart);
+    const std::vector<std::string> parts = SplitString(rest, kSchemePart);
     scheme.Memo1 = parts.empty() ? std::string() : parts[0];
     if (parts.size() > 1 && !Trim(parts[1]).empty()) {
         const std::string& sort = parts[1];

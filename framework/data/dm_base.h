@@ -123,6 +123,9 @@ class TdmBase : public TdmRadical {
     // True when the user may see every record of dataSet; else list receives the keys of the
     // first four records withheld (";..." when there are more) or "ALL".
     virtual bool CheckBaseLimitedRecs(TDataSet* dataSet, std::string prefix, std::string& list);
+    // Whether the records of cdsMain may be changed or deleted now; descendants add their
+    // rules.
+    virtual bool CanModify() const { return true; }
 
     // ---- hooks of the root module ----
     void AfterConnect() override;

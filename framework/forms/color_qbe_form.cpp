@@ -4,6 +4,7 @@
 
 #include "framework/data/brokers.h"
 #include "framework/data/user_define.h"
+#include "framework/forms/form_builder.h"
 #include "framework/forms/frm_radical.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/buttons.h"
@@ -23,14 +24,6 @@ TBrokers* BrokersOf(const TComponent* form) {
     return nullptr;
 }
 
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name) {
-    T* c = new T(owner);
-    c->SetName(name);
-    c->SetParent(parent);
-    return c;
-}
-
 }  // namespace
 
 KZ_DEFINE_CLASS(TColorQBEForm, TKZForm)
@@ -44,30 +37,30 @@ TColorQBEForm::TColorQBEForm(TComponent* owner) : TKZForm(owner) {
     SetCaption("颜色筛选");
     SetClientWidth(300);
     SetClientHeight(260);
-    pnlHead = Make<TPanel>(this, this, "pnlHead");
+    pnlHead = MakeComponent<TPanel>(this, this, "pnlHead");
     pnlHead->SetAlign(alTop);
     pnlHead->SetHeight(28);
     pnlHead->SetVisible(false);
-    chkColorManage = Make<TCheckBox>(this, pnlHead, "chkColorManage");
+    chkColorManage = MakeComponent<TCheckBox>(this, pnlHead, "chkColorManage");
     chkColorManage->SetCaption("启用颜色管理");
     chkColorManage->SetBounds(8, 4, 200, 20);
     chkColorManage->OnClick = TNotifyEvent(this, &TColorQBEForm::chkColorManageClick);
-    pnlFoot = Make<TPanel>(this, this, "pnlFoot");
+    pnlFoot = MakeComponent<TPanel>(this, this, "pnlFoot");
     pnlFoot->SetAlign(alBottom);
     pnlFoot->SetHeight(40);
-    BBOK = Make<TBitBtn>(this, pnlFoot, "BBOK");
+    BBOK = MakeComponent<TBitBtn>(this, pnlFoot, "BBOK");
     BBOK->SetCaption("确定(&O)");
     BBOK->SetDefault(true);
     BBOK->SetModalResult(mrOk);
     BBOK->SetBounds(120, 8, 80, 25);
-    BBCancel = Make<TBitBtn>(this, pnlFoot, "BBCancel");
+    BBCancel = MakeComponent<TBitBtn>(this, pnlFoot, "BBCancel");
     BBCancel->SetCaption("取消(&C)");
     BBCancel->SetCancel(true);
     BBCancel->SetModalResult(mrCancel);
     BBCancel->SetBounds(208, 8, 80, 25);
-    pnlMain = Make<TPanel>(this, this, "pnlMain");
+    pnlMain = MakeComponent<TPanel>(this, this, "pnlMain");
     pnlMain->SetAlign(alClient);
-    boxMain = Make<TScrollBox>(this, pnlMain, "boxMain");
+    boxMain = MakeComponent<TScrollBox>(this, pnlMain, "boxMain");
     boxMain->SetAlign(alClient);
     ColorFormCreate(this);
 }

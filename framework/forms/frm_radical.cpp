@@ -44,17 +44,6 @@ bool InGrid(const TControl* control) {
     return false;
 }
 
-std::vector<std::string> SplitAt(const std::string& text, char separator) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(separator, start);
-        out.push_back(text.substr(start, at == std::string::npos ? at : at - start));
-        if (at == std::string::npos) return out;
-        start = at + 1;
-    }
-}
-
 std::string ServerValue(const TBrokers* brokers, const std::string& name) {
     return brokers ? brokers->ServerValues->Values(name) : std::string();
 }
@@ -265,7 +254,7 @@ bool TfrmRadical::DecodeRights(const std::string& powerData, TUserRights& rights
     for (int i = 15; i <= 29; ++i)
         rights.set(static_cast<size_t>(i));
     if (powerData.empty()) return false;
-    std::vector<std::string> parts = SplitAt(powerData, ',');
+    std::vector<std::string> parts = SplitString(powerData, ',');
     parts.resize(std::max<size_t>(parts.size(), 6));
     rights.reset();
     for (int i = 0; i <= 14; ++i)

@@ -106,7 +106,8 @@ class TfrmRadical : public TKZForm, public IBrokersOwner {
     virtual void PrepareSettings();
     virtual int32_t CallServerFunction(const std::string& name, const std::string& text);
     virtual void GetServerText(const std::string& name, std::string& text);
-    virtual void Unnamed12() {}
+    // The field settings of the user's settings document; nothing here.
+    virtual void LoadFieldSettings() {}
     virtual void Unnamed13() {}
     virtual bool OpenWithParams(const Variant& param);
     virtual void ApplyFunctionSwitches() {}

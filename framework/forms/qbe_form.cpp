@@ -3,12 +3,12 @@
 #include "framework/forms/qbe_form.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "framework/controls/kz_lists.h"
 #include "framework/controls/string_align_grid.h"
 #include "framework/data/dm_radical.h"
 #include "framework/data/libstrs.h"
+#include "framework/forms/form_builder.h"
 #include "framework/forms/frm_radical.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/field.h"
@@ -58,16 +58,6 @@ bool EndsInColumnNumber(const std::string& name) {
     if (name.size() < 2) return false;
     int32_t n = 0;
     return TryStrToInt(name.substr(name.size() - 2), n) && n >= 1;
-}
-
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name) {
-    T* c = new T(owner);
-    c->SetName(name);
-    if constexpr (std::is_base_of_v<TControl, T>) {
-        if (parent) c->SetParent(parent);
-    }
-    return c;
 }
 
 std::string SecondTabPart(const std::string& line) {
@@ -124,60 +114,60 @@ TfrmRadical* TQBEForm::ProgramForm() const {
 }
 
 void TQBEForm::BuildComponents() {
-    pnlTop = Make<TPanel>(this, this, "pnlTop");
+    pnlTop = MakeComponent<TPanel>(this, this, "pnlTop");
     pnlTop->SetAlign(alTop);
     pnlTop->SetHeight(33);
-    auto* topLabel = Make<TLabel>(this, pnlTop, "lblTopRow");
+    auto* topLabel = MakeComponent<TLabel>(this, pnlTop, "lblTopRow");
     topLabel->SetCaption("总信息笔数限制");
     topLabel->SetBounds(8, 8, 100, 17);
-    cbTopRow = Make<TKzComboBox>(this, pnlTop, "cbTopRow");
+    cbTopRow = MakeComponent<TKzComboBox>(this, pnlTop, "cbTopRow");
     cbTopRow->SetBounds(112, 5, 90, 21);
     for (const char* n : kTopRows)
         cbTopRow->Items()->Add(n);
     cbTopRow->SetText("500");
     cbTopRow->OnKeyPress = TKeyPressEvent(this, &TQBEForm::cbTopRowKeyPress);
 
-    auto* pnlFoot = Make<TPanel>(this, this, "pnlFoot");
+    auto* pnlFoot = MakeComponent<TPanel>(this, this, "pnlFoot");
     pnlFoot->SetAlign(alBottom);
     pnlFoot->SetHeight(40);
-    BBOK = Make<TBitBtn>(this, pnlFoot, "BBOK");
+    BBOK = MakeComponent<TBitBtn>(this, pnlFoot, "BBOK");
     BBOK->SetCaption("确定(&O)");
     BBOK->SetModalResult(mrOk);
     BBOK->SetBounds(460, 8, 80, 25);
     BBOK->OnClick = TNotifyEvent(this, &TQBEForm::BBOKClick);
-    BBCancel = Make<TBitBtn>(this, pnlFoot, "BBCancel");
+    BBCancel = MakeComponent<TBitBtn>(this, pnlFoot, "BBCancel");
     BBCancel->SetCaption("取消(&C)");
     BBCancel->SetCancel(true);
     BBCancel->SetModalResult(mrCancel);
     BBCancel->SetBounds(548, 8, 80, 25);
-    moMsgLNG = Make<TMemo>(this, pnlFoot, "moMsgLNG");
+    moMsgLNG = MakeComponent<TMemo>(this, pnlFoot, "moMsgLNG");
     moMsgLNG->SetVisible(false);
 
-    pnlLeft = Make<TPanel>(this, this, "pnlLeft");
+    pnlLeft = MakeComponent<TPanel>(this, this, "pnlLeft");
     pnlLeft->SetAlign(alLeft);
     pnlLeft->SetWidth(160);
-    auto* tools = Make<TToolBar>(this, pnlLeft, "tbSchemes");
+    auto* tools = MakeComponent<TToolBar>(this, pnlLeft, "tbSchemes");
     tools->SetAlign(alTop);
-    btnInsert = Make<TToolButton>(this, tools, "btnInsert");
+    btnInsert = MakeComponent<TToolButton>(this, tools, "btnInsert");
     btnInsert->SetCaption("保存(&N)");
     btnInsert->OnClick = TNotifyEvent(this, &TQBEForm::btnInsertClick);
-    btnOpen = Make<TToolButton>(this, tools, "btnOpen");
+    btnOpen = MakeComponent<TToolButton>(this, tools, "btnOpen");
     btnOpen->SetCaption("开启(&O)");
     btnOpen->OnClick = TNotifyEvent(this, &TQBEForm::btnOpenClick);
-    btnDelete = Make<TToolButton>(this, tools, "btnDelete");
+    btnDelete = MakeComponent<TToolButton>(this, tools, "btnDelete");
     btnDelete->SetCaption("删除(&D)");
     btnDelete->OnClick = TNotifyEvent(this, &TQBEForm::btnDeleteClick);
-    ToolButton1 = Make<TToolButton>(this, tools, "ToolButton1");
+    ToolButton1 = MakeComponent<TToolButton>(this, tools, "ToolButton1");
     ToolButton1->OnClick = TNotifyEvent(this, &TQBEForm::ToolButton1Click);
-    lstCondition = Make<TListView>(this, pnlLeft, "lstCondition");
+    lstCondition = MakeComponent<TListView>(this, pnlLeft, "lstCondition");
     lstCondition->SetAlign(alClient);
     lstCondition->OnEdited = TLVEditedEvent(this, &TQBEForm::lstConditionEdited);
     lstCondition->OnDblClick = TNotifyEvent(this, &TQBEForm::btnOpenClick);
-    mnList = Make<TPopupMenu>(this, nullptr, "mnList");
+    mnList = MakeComponent<TPopupMenu>(this, nullptr, "mnList");
     const char* viewCaptions[] = {"大型图标(&G)", "小型图标(&M)", "清单(&L)", "详细信息(&D)"};
     TMenuItem** views[] = {&N7, &N8, &N9, &N10};
     for (int i = 0; i < 4; ++i) {
-        *views[i] = Make<TMenuItem>(this, nullptr, ("N" + IntToStr(7 + i)).c_str());
+        *views[i] = MakeComponent<TMenuItem>(this, nullptr, ("N" + IntToStr(7 + i)).c_str());
         (*views[i])->SetCaption(viewCaptions[i]);
         (*views[i])->SetRadioItem(true);
         (*views[i])->OnClick = TNotifyEvent::Function([this, i](TObject*) { SetViewStyle(i); });
@@ -185,10 +175,10 @@ void TQBEForm::BuildComponents() {
     }
     lstCondition->SetPopupMenu(mnList);
 
-    pgcMain = Make<TPageControl>(this, this, "pgcMain");
+    pgcMain = MakeComponent<TPageControl>(this, this, "pgcMain");
     pgcMain->SetAlign(alClient);
     auto page = [this](const char* name, const char* caption) {
-        auto* sheet = Make<TTabSheet>(this, nullptr, name);
+        auto* sheet = MakeComponent<TTabSheet>(this, nullptr, name);
         sheet->SetPageControl(pgcMain);
         sheet->SetCaption(caption);
         return sheet;
@@ -201,14 +191,14 @@ void TQBEForm::BuildComponents() {
     // Enter moves between the grid's cells; on the other pages it confirms.
     pgcMain->OnChange = TNotifyEvent::Function([this](TObject*) { PageShown(); });
 
-    sg1 = Make<TStringAlignGrid>(this, tbsGrid, "sg1");
+    sg1 = MakeComponent<TStringAlignGrid>(this, tbsGrid, "sg1");
     sg1->SetAlign(alClient);
     SetupGrid();
 
     BuildAdvancedPage(tbsAdvanced, false);
     BuildAdvancedPage(tbsBody, true);
     BuildKeyFilterPage();
-    chkBody = Make<TCheckBox>(this, tbsAdvanced, "chkBody");
+    chkBody = MakeComponent<TCheckBox>(this, tbsAdvanced, "chkBody");
     chkBody->SetCaption("含单身筛选条件");
     chkBody->SetBounds(8, 300, 160, 17);
     chkBody->SetVisible(false);
@@ -217,11 +207,11 @@ void TQBEForm::BuildComponents() {
 void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
     const std::string n = body ? "2" : "";
     auto name = [&n](const char* base) { return std::string(base) + n; };
-    auto* field = Make<TComboBox>(this, page, name("cboField").c_str());
+    auto* field = MakeComponent<TComboBox>(this, page, name("cboField").c_str());
     field->SetStyle(csOwnerDrawFixed);
     SetPropText(field, "OnDrawItem", "cboFieldDrawItem");
     field->SetBounds(8, 8, 150, 21);
-    auto* op = Make<TComboBox>(this, page, name("CbOperator").c_str());
+    auto* op = MakeComponent<TComboBox>(this, page, name("CbOperator").c_str());
     op->SetStyle(csDropDownList);
     op->SetBounds(162, 8, 90, 21);
     for (int i = 0; i < kAdvancedOperators; ++i)
@@ -245,29 +235,29 @@ void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
     auto* source = new TwwDataSource(this);
     source->SetName(body ? "wwDataSource2" : "wwDataSource1");
     source->SetDataSet(data);
-    auto* value = Make<TwwDBComboBox>(this, page, name("cboValue").c_str());
+    auto* value = MakeComponent<TwwDBComboBox>(this, page, name("cboValue").c_str());
     value->SetBounds(256, 8, 150, 21);
     value->SetDataSource(source);
     value->SetDataField("QBE");
-    auto* check = Make<TFDbCheckBox>(this, page, name("ckbValue").c_str());
+    auto* check = MakeComponent<TFDbCheckBox>(this, page, name("ckbValue").c_str());
     check->SetBounds(256, 8, 150, 21);
     check->SetDataSource(source);
     check->SetDataField("QBE");
     check->SetVisible(false);
-    auto* assign = Make<TButton>(this, page, name("BbAssign").c_str());
+    auto* assign = MakeComponent<TButton>(this, page, name("BbAssign").c_str());
     assign->SetCaption("添加(&A)");
     assign->SetBounds(410, 6, 70, 25);
     assign->OnClick = TNotifyEvent(this, &TQBEForm::BbAssignClick);
-    auto* clear = Make<TButton>(this, page, name("BBClear").c_str());
+    auto* clear = MakeComponent<TButton>(this, page, name("BBClear").c_str());
     clear->SetCaption("清除(&L)");
     clear->SetBounds(410, 34, 70, 25);
     clear->OnClick = TNotifyEvent(this, &TQBEForm::BBClearClick);
-    auto* logic = Make<TRadioGroup>(this, page, name("rgLogic").c_str());
+    auto* logic = MakeComponent<TRadioGroup>(this, page, name("rgLogic").c_str());
     logic->SetCaption("条件关系");
     logic->SetBounds(8, 34, 150, 40);
     logic->Items()->Add("AND");
     logic->Items()->Add("OR");
-    auto* memo = Make<TMemo>(this, page, body ? "Memo2" : "Memo1");
+    auto* memo = MakeComponent<TMemo>(this, page, body ? "Memo2" : "Memo1");
     memo->SetBounds(8, 80, 472, 110);
     if (body) {
         cboField2 = field, CbOperator2 = op, cdsTemp2 = data, wwDataSource2 = source;
@@ -289,19 +279,19 @@ void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
         });
         if (typed.empty()) value->Clear();
     });
-    ListBox1 = Make<TFCheckListBox>(this, page, "ListBox1");
+    ListBox1 = MakeComponent<TFCheckListBox>(this, page, "ListBox1");
     ListBox1->SetBounds(8, 196, 200, 96);
     SetPropText(ListBox1, "OnMouseMove", "ListBox1MouseMove");
     SetPropText(page, "OnMouseMove", "TabSheet2MouseMove");
-    SpeedButton1 = Make<TSpeedButton>(this, page, "SpeedButton1");
+    SpeedButton1 = MakeComponent<TSpeedButton>(this, page, "SpeedButton1");
     SpeedButton1->SetCaption(">");
     SpeedButton1->SetBounds(214, 210, 24, 24);
     SpeedButton1->OnClick = TNotifyEvent(this, &TQBEForm::SpeedButton1Click);
-    SpeedButton2 = Make<TSpeedButton>(this, page, "SpeedButton2");
+    SpeedButton2 = MakeComponent<TSpeedButton>(this, page, "SpeedButton2");
     SpeedButton2->SetCaption("<");
     SpeedButton2->SetBounds(214, 240, 24, 24);
     SpeedButton2->OnClick = TNotifyEvent(this, &TQBEForm::SpeedButton2Click);
-    ListBox2 = Make<TFCheckListBox>(this, page, "ListBox2");
+    ListBox2 = MakeComponent<TFCheckListBox>(this, page, "ListBox2");
     ListBox2->SetBounds(244, 196, 236, 96);
     // A check mark takes the field in descending order; lines are dragged into sort order.
     ListBox2->SetCheckStyle(fcsDescending);
@@ -337,12 +327,12 @@ void TQBEForm::BuildKeyFilterPage() {
     for (int i = 0; i < 8; ++i) {
         const std::string n = IntToStr(i + 1);
         const int top = 8 + i * 28;
-        lblKeyField[i] = Make<TLabel>(this, TabSheet30, ("lblKeyField" + n).c_str());
+        lblKeyField[i] = MakeComponent<TLabel>(this, TabSheet30, ("lblKeyField" + n).c_str());
         lblKeyField[i]->SetBounds(8, top + 3, 120, 17);
-        cboKeyFilter[i] = Make<TComboBox>(this, TabSheet30, ("cboKeyFilter" + n).c_str());
+        cboKeyFilter[i] = MakeComponent<TComboBox>(this, TabSheet30, ("cboKeyFilter" + n).c_str());
         cboKeyFilter[i]->SetStyle(csDropDownList);
         cboKeyFilter[i]->SetBounds(132, top, 90, 21);
-        edKeyValue[i] = Make<TwwDBEdit>(this, TabSheet30, ("edKeyValue" + n).c_str());
+        edKeyValue[i] = MakeComponent<TwwDBEdit>(this, TabSheet30, ("edKeyValue" + n).c_str());
         edKeyValue[i]->SetBounds(226, top, 180, 21);
         edKeyValue[i]->SetDataSource(wwDataSource1);
         edKeyValue[i]->SetDataField("K" + n);

@@ -254,6 +254,21 @@ std::string StringReplaceAll(std::string_view s, std::string_view from, std::str
     return r;
 }
 
+std::vector<std::string> SplitString(std::string_view text, std::string_view separator) {
+    std::vector<std::string> parts;
+    if (separator.empty()) {
+        parts.emplace_back(text);
+        return parts;
+    }
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        parts.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + separator.size();
+    }
+}
+
 std::string QuotedStr(std::string_view s, char quote) {
     std::string r(1, quote);
     for (char c : s) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kz {
 
@@ -45,6 +46,11 @@ std::string StringOfChar(char c, int count);
 std::string StringReplaceAll(std::string_view s, std::string_view from, std::string_view to,
                              bool ignoreCase = false);
 std::string QuotedStr(std::string_view s, char quote = '\'');
+// The parts of a text between separators: n separators give n + 1 parts, empty ones included.
+std::vector<std::string> SplitString(std::string_view text, std::string_view separator);
+inline std::vector<std::string> SplitString(std::string_view text, char separator) {
+    return SplitString(text, std::string_view(&separator, 1));
+}
 std::string IntToStr(int64_t value);
 std::string IntToHex(int64_t value, int digits);
 

@@ -1,0 +1,15 @@
+// The pictures of a program window's toolbar and menus, drawn at 18 x 18 pixels: add, query,
+// edit, delete, print, first, prior, next, last and refresh, in that order.
+#pragma once
+
+namespace kz {
+
+class TImageList;
+
+inline constexpr int kToolImageSize = 18;
+inline constexpr int kToolImageCount = 10;
+
+// Appends the ten pictures to the list (which should be 18 x 18).
+void AddProgramToolImages(TImageList* list);
+
+}  // namespace kz
