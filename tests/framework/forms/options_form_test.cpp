@@ -16,6 +16,8 @@
 #include "framework/forms/frm_radical.h"
 #include "framework/forms/kz_dialog.h"
 #include "framework/forms/options_form.h"
+#include "platform/db/client_data_set.h"
+#include "platform/db/data_source.h"
 #include "platform/rtl/automation.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/buttons.h"
@@ -26,6 +28,7 @@
 #include "platform/vcl/keys.h"
 #include "platform/vcl/stdctrls.h"
 #include "platform/vcl/stdctrls_lists.h"
+#include "platform/vcl/ww_controls.h"
 #include "tests/framework/data/server_module_fixture.h"
 
 namespace kz::test {
@@ -279,6 +282,53 @@ TEST_F(OptionsTest, DialogKeys) {
     d->Grid->SetFocus();
     d->Grid->SendKey(VK_RETURN);
     EXPECT_EQ(d->ActiveControl(), d->Grid);
+}
+
+TEST_F(OptionsTest, ConvertedDataComboBoxesShowTheTextOfTheirEntry) {
+    TClientDataSet data(nullptr);
+    data.FieldDefs().Add("KIND", TFieldType::ftString, 1);
+    data.CreateDataSet();
+    data.Append();
+    TDataSource source(nullptr);
+    source.SetDataSet(&data);
+    struct Case {
+        const char* name;
+        uint8_t uiKind;
+        uint8_t dbKind;
+        bool bound;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"display converted", 2, 0, true, "特殊"},
+        {"data converted", 0, 1, true, "特殊"},
+        {"nothing converted", 0, 0, true, "特殊\t2"},
+        {"no data field", 2, 0, false, "特殊\t2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TfrmSampleDialog, Free> d(New<TfrmSampleDialog>(nullptr));
+        auto* box = new TwwDBComboBox(d.get());
+        box->SetName("cboKind");
+        box->SetParent(d.get());
+        box->Items()->SetText("一般\t1\n特殊\t2\n");
+        box->SetDataSource(&source);
+        if (c.bound) box->SetDataField("KIND");
+        box->SetItemIndex(1);
+        d->KzConverter()->UIConvertKind = c.uiKind;
+        d->KzConverter()->DBConvertKind = c.dbKind;
+        d->Show();
+        EXPECT_EQ(box->GetText(), c.shown);
+    }
+    // A box without a selected entry is left as it is.
+    std::unique_ptr<TfrmSampleDialog, Free> d(New<TfrmSampleDialog>(nullptr));
+    auto* box = new TwwDBComboBox(d.get());
+    box->SetParent(d.get());
+    box->Items()->SetText("一般\t1\n");
+    box->SetDataSource(&source);
+    box->SetDataField("KIND");
+    d->KzConverter()->UIConvertKind = 2;
+    EXPECT_NO_THROW(d->Show());
+    EXPECT_EQ(box->ItemIndex(), -1);
 }
 
 TEST_F(OptionsTest, ChoicesAreReadFromTheUsersSettings) {
