@@ -14,11 +14,15 @@
 #include "framework/conditions/select_panel.h"
 #include "framework/data/lang_message.h"
 #include "framework/forms/kz_form.h"
+#include "framework/forms/options_form.h"
 #include "framework/language/language_controller.h"
 #include "framework/language/translator.h"
+#include "platform/rtl/properties.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/comctrls.h"
+#include "platform/vcl/extctrls.h"
 #include "platform/vcl/stdctrls.h"
+#include "platform/vcl/stdctrls_lists.h"
 #include "tests/framework/data/test_install.h"
 
 namespace kz {
@@ -388,6 +392,67 @@ TEST_F(LanguageFilesTest, ProgramWindowTakesItsTextsFromTheShippedFiles) {
         EXPECT_EQ(panel->EndEdit()->Hint(), r.editHint);
         EXPECT_EQ(panel->EndButton()->Hint(), r.buttonHint);
         TObject::Free(form);
+    }
+}
+
+TEST_F(LanguageFilesTest, OptionsDialogStoresWhatItsChineseFileSays) {
+    UseLanguage(kLanguages[0]);
+    TKzLangController controller(nullptr);
+    controller.SetLangPackageName("TfrmOptions");
+    controller.SetActive(true);
+    auto* dialog = New<TfrmOptions>(nullptr);
+    pugi::xml_node root = controller.Document()->document_element();
+    EXPECT_EQ(dialog->Caption(), root.attribute("Caption").as_string());
+    int checked = 0;
+    for (pugi::xml_node element : root.child("Components").children()) {
+        SCOPED_TRACE(element.name());
+        TComponent* component = dialog->FindComponent(element.name());
+        ASSERT_NE(component, nullptr);
+        for (pugi::xml_attribute a : element.attributes()) {
+            const std::string name = a.name();
+            if (name.rfind("Items_", 0) == 0) {
+                auto* list = As<TListBox>(component);
+                ASSERT_NE(list, nullptr);
+                EXPECT_EQ(list->Items()->Get(std::stoi(name.substr(6))), a.value());
+            } else {
+                EXPECT_EQ(GetPropText(component, name), a.value()) << name;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 20);
+    TObject::Free(dialog);
+}
+
+TEST_F(LanguageFilesTest, OptionsDialogTakesItsTextsFromTheShippedFiles) {
+    TTranslator translator;
+    struct Row {
+        Language language;
+        std::string caption;
+        std::string keepOnAdd;
+        std::string amounts;
+    };
+    const Row rows[] = {
+        {kLanguages[0], "选项", "保存后继续录入下一笔(&N)", "金额"},
+        {kLanguages[1], ToTraditional(translator, "选项"),
+         ToTraditional(translator, "保存后继续录入下一笔(&N)"), ToTraditional(translator, "金额")},
+        {kLanguages[2], "Options", "Add the &next record after saving", "Amounts"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.language.dir);
+        UseLanguage(r.language);
+        auto* dialog = New<TfrmOptions>(nullptr);
+        dialog->Show();
+        EXPECT_EQ(dialog->Caption(), r.caption);
+        EXPECT_EQ(dialog->chkKeepOnAdd->Caption(), r.keepOnAdd);
+        EXPECT_EQ(dialog->lstType->Items()->Get(1), r.amounts);
+        // Translating the list keeps the plain numbers chosen, with their panel.
+        EXPECT_EQ(dialog->lstType->ItemIndex(), 0);
+        EXPECT_TRUE(dialog->pnlNumber->Visible());
+        EXPECT_FALSE(dialog->pnlMoney->Visible());
+        // The examples are the program's, not the file's.
+        EXPECT_EQ(dialog->lblNumberExample->Caption(), "9,999,999.900");
+        TObject::Free(dialog);
     }
 }
 
