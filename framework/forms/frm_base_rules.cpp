@@ -5,6 +5,7 @@
 
 #include "framework/data/keystone_ini.h"
 #include "framework/data/libstrs.h"
+#include "framework/data/user_define.h"
 #include "framework/forms/frm_base.h"
 #include "framework/forms/search_dialog.h"
 #include "framework/language/mt_doc.h"
@@ -22,7 +23,6 @@
 #include "platform/vcl/shell.h"
 #include "platform/vcl/ww_controls.h"
 
-#include <pugixml.hpp>
 
 namespace kz {
 
@@ -400,21 +400,7 @@ TMT_Doc* TfrmBase::GetSettingsDoc() {
 }
 
 bool TfrmBase::ReadUserDefine(const std::string& section, const std::string& key, bool def) {
-    if (!Brokers) return def;
-    try {
-        const Variant answer = Brokers->GetCounter(
-            "GetUserDefine", VarArrayOf({Variant(Brokers->CompanyID), Variant(Brokers->UserID),
-                                         Variant(Brokers->ProgramID), Variant(section)}));
-        const std::string text = answer.IsEmpty() || answer.IsNull() ? "" : VarToStr(answer);
-        if (text.empty()) return def;
-        pugi::xml_document doc;
-        if (!doc.load_string(text.c_str())) return def;
-        pugi::xml_node node = doc.document_element().child(key.c_str());
-        if (!node || node.type() != pugi::node_element) return def;
-        return std::string(node.child_value()) == "True";
-    } catch (const std::exception&) {
-        return def;
-    }
+    return Brokers ? kz::ReadUserDefine(Brokers, Brokers->ProgramID, section, key, def) : def;
 }
 
 std::string TfrmBase::GetHelpKeyword(const std::string& topic) const {
