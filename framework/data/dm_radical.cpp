@@ -390,7 +390,8 @@ bool TdmRadical::IsSystemField(const std::string& name) {
 void TdmRadical::FillNullFields(TDataSet* dataSet) {
     if (!dataSet) return;
     for (TField* field : std::vector<TField*>(dataSet->Fields().List())) {
-        if (!field->IsNull()) continue;
+        // Calculated and lookup fields hold no stored value to fill (and may be read-only).
+        if (field->FieldKind != TFieldKind::fkData || !field->IsNull()) continue;
         const TFieldType t = field->DataType();
         const bool text = As<TStringField>(field) != nullptr;
         const bool number =

@@ -142,10 +142,11 @@ class TdmRadical : public TDataModule {
     std::string DataToDisplay(const std::string& text) const;
     std::string DisplayToData(const std::string& text) const;
 
-  private:
     // Presents the host manager's ticket to a connection's server object; closes the
     // connection and raises ESignInRefused when it is refused.
     void PresentTicket(TSocketConnection* connection);
+
+  private:
     void SettleFlags(TDataSet* dataSet);
     // The lookup steps shared by the four completion handlers.
     void CompleteCode(TField* field, const std::string& text, const std::string& mode,

@@ -1,0 +1,411 @@
+// TdmSingle: the exports of a data set to a spreadsheet, through the spreadsheet application
+// (with cell formats) or straight into an .xls file (without), with the status window, the
+// folder below the configuration directory and the offer to open the result.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/data/brokers.h"
+#include "framework/data/dm_single.h"
+#include "framework/data/keystone_ini.h"
+#include "framework/data/lang_message.h"
+#include "framework/data/libstrs.h"
+#include "framework/output/ole_excel.h"
+#include "framework/output/xls_export.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/file_utils.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/vcl/shell.h"
+#include "platform/vcl/ww_controls.h"
+
+namespace kz {
+
+namespace {
+
+// How often an export asks whether the user closed its window: often enough to stop at once,
+// rarely enough to cost nothing.
+constexpr int kCancelCheckRows = 32;
+
+bool IsIntegerType(TFieldType type) {
+    return type == TFieldType::ftSmallint || type == TFieldType::ftInteger ||
+           type == TFieldType::ftWord || type == TFieldType::ftAutoInc ||
+           type == TFieldType::ftLargeint;
+}
+
+bool IsFloatType(TFieldType type) {
+    return type == TFieldType::ftFloat || type == TFieldType::ftCurrency ||
+           type == TFieldType::ftBCD;
+}
+
+std::string Fill(const std::string& pattern, const std::string& value) {
+    return StringReplaceAll(pattern, "%s", value);
+}
+
+// The data set comes back to its record and its controls wake, however the pass ends.
+class TPositionScope {
+  public:
+    explicit TPositionScope(TDataSet* dataSet) : dataSet_(dataSet), place_(dataSet->GetBookmark()) {
+        dataSet_->DisableControls();
+    }
+    ~TPositionScope() {
+        try {
+            if (dataSet_->BookmarkValid(place_)) dataSet_->GotoBookmark(place_);
+        } catch (...) {
+            // The record may be gone; the data set stays where the export left it.
+        }
+        dataSet_->EnableControls();
+    }
+    TPositionScope(const TPositionScope&) = delete;
+    TPositionScope& operator=(const TPositionScope&) = delete;
+
+  private:
+    TDataSet* dataSet_;
+    TBookmark place_;
+};
+
+// The visible fields, in data-set order, with the combo box that names a coded field's values.
+struct TExportColumn {
+    TField* Field;
+    bool Coded;
+};
+
+std::vector<TExportColumn> ExportColumns(TDataSet* dataSet) {
+    std::vector<TExportColumn> columns;
+    auto* cds = As<TClientDataSet>(dataSet);
+    for (TField* f : dataSet->Fields().List()) {
+        if (!f->Visible()) continue;
+        std::string kind, params;
+        const bool coded = cds && cds->FindControlType(f->FieldName(), kind, params) &&
+                           SameText(Trim(kind), "CustomEdit");
+        columns.push_back({f, coded});
+    }
+    return columns;
+}
+
+}  // namespace
+
+// ---- shared steps -----------------------------------------------------------------------------
+
+TModalResult TdmSingle::Message(TComponent* ownerForm, const std::string& text, TMsgDlgType type,
+                                TMsgDlgButtons buttons) const {
+    ISingleDataOwner* owner = dynamic_cast<ISingleDataOwner*>(ownerForm);
+    if (!owner) owner = SingleOwner();
+    if (owner) return owner->OwnerMessageBox(text, type, buttons);
+    return MessageDlg(text, type, buttons);
+}
+
+std::unique_ptr<IExportProgress> TdmSingle::Progress(TComponent* ownerForm) const {
+    ISingleDataOwner* owner = dynamic_cast<ISingleDataOwner*>(ownerForm);
+    if (!owner) owner = SingleOwner();
+    return owner ? owner->CreateExportProgress() : nullptr;
+}
+
+std::string TdmSingle::ExportFolder(TComponent* ownerForm, bool fixedTexts) {
+    ISingleDataOwner* owner = dynamic_cast<ISingleDataOwner*>(ownerForm);
+    if (!owner) owner = SingleOwner();
+    std::string dir = owner ? owner->ConfigDir() : std::string();
+    if (dir.empty()) {
+        TKeystoneIniC settings;
+        settings.LoadSettings();
+        dir = settings.IniDir;
+    }
+    dir = StringReplaceAll(dir, "\\", "/");
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    const std::string folder =
+        dir + "c_data/" + SafePathPart(Brokers ? Brokers->UserID : std::string());
+    if (DirectoryExists(folder) || ForceDirectories(folder)) return folder;
+    const std::string text =
+        fixedTexts ? "创建目录：" + folder + " 失败!"
+                   : Fill(GetLangMessage(false, kLangSection, "sCreateDirError", "创建目录%s失败!"),
+                          folder);
+    Message(ownerForm, text, mtError, TMsgDlgButtons{mbOK});
+    return {};
+}
+
+std::string TdmSingle::ExportFileName(const std::string& folder,
+                                      const std::string& extension) const {
+    const std::string base = folder + "/" +
+                             SafePathPart(Brokers ? Brokers->ProgramID : std::string("Export")) +
+                             "_" + FormatDateTime("yyyymmddhhnnss", Now());
+    // Two exports within a second must not overwrite each other.
+    std::string name = base + extension;
+    for (int n = 2; FileExists(name) || FileExists(name + "x"); ++n)
+        name = base + "_" + IntToStr(n) + extension;
+    return name;
+}
+
+void TdmSingle::FetchAll(TDataSet* dataSet) {
+    if (auto* cds = As<TClientDataSet>(dataSet); cds && cds->Active())
+        while (!cds->AllFetched() && cds->GetNextPacket() > 0) {
+        }
+    dataSet->First();
+}
+
+void TdmSingle::ExportDisplayText(TDataSet* dataSet, TComponent* ownerForm, std::string& text,
+                                  const std::string& displayText, const std::string& fieldName) {
+    text = displayText;
+    auto* cds = As<TClientDataSet>(dataSet);
+    if (!cds || !ownerForm || displayText.empty()) return;
+    std::string kind, params;
+    if (!cds->FindControlType(fieldName, kind, params) || !SameText(Trim(kind), "CustomEdit"))
+        return;
+    const std::string name = Trim(params.substr(0, params.find(';')));
+    auto* combo = As<TwwDBCustomComboBox>(ownerForm->FindComponent(name));
+    if (!combo) return;
+    const TStrings& items = *combo->Items();
+    // A line whose stored value is the text itself wins over one that merely contains it
+    // ("2" is the value of "2.主档单身", not of "12.其他").
+    int found = -1;
+    for (int i = 0; i < items.Count() && found < 0; ++i) {
+        const std::string& item = items[i];
+        const size_t tab = item.find('\t');
+        if (tab != std::string::npos && Trim(item.substr(tab + 1)) == displayText) found = i;
+    }
+    for (int i = 0; i < items.Count() && found < 0; ++i)
+        if (items[i].find(displayText) != std::string::npos) found = i;
+    if (found >= 0) text = items[found].substr(0, items[found].find('\t'));
+}
+
+// ---- through the spreadsheet application -----------------------------------------------------
+
+bool TdmSingle::ExportToExcel(TDataSet* dataSet, TComponent* ownerForm, bool formatNumbers) {
+    return RunAutomationExport(dataSet, ownerForm, formatNumbers, false);
+}
+
+bool TdmSingle::ExportToExcelFixedTexts(TDataSet* dataSet, TComponent* ownerForm) {
+    return RunAutomationExport(dataSet, ownerForm, false, true);
+}
+
+bool TdmSingle::RunAutomationExport(TDataSet* dataSet, TComponent* ownerForm, bool formatNumbers,
+                                    bool fixedTexts) {
+    if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return true;
+    auto text = [fixedTexts](const char* id, const char* def) {
+        return fixedTexts ? std::string(def) : GetLangMessage(false, kLangSection, id, def);
+    };
+    auto drop = [this] {
+        try {
+            OLEExcel1->Connect(false);
+        } catch (const std::exception&) {
+            // The application is let go of all the same.
+        }
+    };
+    try {
+        OLEExcel1->Connect(true);
+        OLEExcel1->SetVisible(false);
+        OLEExcel1->NewWorkbook();
+        OLEExcel1->SetSheetName(Brokers ? Brokers->ProgramID : std::string("Sheet1"));
+    } catch (const std::exception&) {
+        drop();
+        Message(ownerForm, text("sFailedCreateExcell", "创建新的 EXCEL 文件"), mtError,
+                TMsgDlgButtons{mbOK});
+        return true;
+    }
+
+    bool cancelled = false;
+    std::string failure;
+    {
+        TPositionScope position(dataSet);
+        std::unique_ptr<IExportProgress> progress = Progress(ownerForm);
+        try {
+            if (progress)
+                progress->ShowProgress(text("sConvertStat", "查询结果转 Excel 文件进度"), 0,
+                                       dataSet->RecordCount());
+            FetchAll(dataSet);
+            if (progress) progress->SetProgressMax(dataSet->RecordCount());
+            const std::vector<TExportColumn> columns = ExportColumns(dataSet);
+            const std::string percentMask = PercentFieldEditMask();
+            int col = 0;
+            for (const TExportColumn& c : columns)
+                OLEExcel1->PutText(1, ++col, nullptr, false, Variant(c.Field->DisplayLabel()));
+            int row = 1;
+            for (; !dataSet->Eof(); dataSet->Next()) {
+                if (progress) {
+                    progress->StepProgress();
+                    if (row % kCancelCheckRows == 0 && progress->ProgressCancelled()) {
+                        cancelled = true;
+                        break;
+                    }
+                }
+                ++row;
+                col = 0;
+                for (const TExportColumn& c : columns) {
+                    ++col;
+                    TField* f = c.Field;
+                    const TFieldType type = f->DataType();
+                    try {
+                        if (f->IsNull() && (IsIntegerType(type) || IsFloatType(type) ||
+                                            type == TFieldType::ftBoolean))
+                            continue;
+                        if (IsIntegerType(type) && !fixedTexts) {
+                            OLEExcel1->Decimals = 0;
+                            OLEExcel1->PutInteger(row, col, true, Variant(f->AsLargeInt()));
+                        } else if (type == TFieldType::ftFixedChar ||
+                                   (fixedTexts && (IsIntegerType(type) || IsFloatType(type)))) {
+                            OLEExcel1->PutText(row, col, nullptr, true, Variant(f->DisplayText()));
+                        } else if (type == TFieldType::ftString ||
+                                   type == TFieldType::ftWideString) {
+                            std::string shown = f->DisplayText();
+                            if (c.Coded)
+                                ExportDisplayText(dataSet, ownerForm, shown, shown, f->FieldName());
+                            OLEExcel1->PutText(row, col, nullptr, true, Variant(shown));
+                        } else if (type == TFieldType::ftBoolean) {
+                            OLEExcel1->PutText(row, col, nullptr, true,
+                                               Variant(f->AsBoolean() ? "Y" : "N"));
+                        } else if (IsFloatType(type)) {
+                            if (!f->EditMask.empty() && f->EditMask == percentMask) {
+                                OLEExcel1->PutText(row, col, nullptr, true,
+                                                   Variant(f->DisplayText()));
+                            } else if (formatNumbers) {
+                                const int decimals = GetDecimals(f->FieldName(), 7);
+                                if (decimals >= 0)
+                                    OLEExcel1->Decimals = static_cast<uint16_t>(decimals);
+                                OLEExcel1->PutFloat(row, col, nullptr, decimals >= 0, f->AsFloat());
+                            } else {
+                                OLEExcel1->PutText(row, col, nullptr, true, Variant(f->AsString()));
+                            }
+                        }
+                    } catch (const std::exception&) {
+                        try {
+                            Variant cell = OLEExcel1->Sheet().GetProperty("Cells").Call(
+                                "Item", {Variant(row), Variant(col)});
+                            cell.GetProperty("Font").SetProperty("ColorIndex", Variant(3));
+                            cell.SetProperty("Value", Variant("Error!"));
+                        } catch (const std::exception&) {
+                            // The cell stays empty; the export goes on.
+                        }
+                    }
+                }
+            }
+            if (!cancelled && progress && progress->ProgressCancelled()) cancelled = true;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    if (!failure.empty() || cancelled) {
+        drop();
+        if (!failure.empty()) Message(ownerForm, failure, mtError, TMsgDlgButtons{mbOK});
+        return false;
+    }
+
+    const std::string folder = ExportFolder(ownerForm, fixedTexts);
+    if (folder.empty()) {
+        drop();
+        return true;
+    }
+    const std::string path = ExportFileName(folder, ".xlsx");
+    try {
+        OLEExcel1->SaveAs(path);
+    } catch (const std::exception&) {
+        drop();
+        Message(ownerForm,
+                fixedTexts ? "保存为---->  " + path + " 失败!"
+                           : Fill(text("sSaveAsError", "保存为----> %s 失败!"), path),
+                mtError, TMsgDlgButtons{mbOK});
+        return true;
+    }
+    const std::string saved =
+        OLEExcel1->SavedFileName().empty() ? path : OLEExcel1->SavedFileName();
+    const std::string question =
+        fixedTexts ? "转出文档: \r" + saved + "\r\r是否打开文档?"
+                   : Fill(text("sOpenDoc", "转出文档: \r%s\r\r是否打开文档?"), saved);
+    if (Message(ownerForm, question, mtConfirmation, mbYesNo) == mrYes) {
+        OLEExcel1->SetVisible(true);
+        ShellExecute("open", saved);
+    } else {
+        drop();
+    }
+    return true;
+}
+
+// ---- straight into an .xls file ---------------------------------------------------------------
+
+bool TdmSingle::ExportToXlsFile(TDataSet* dataSet, TComponent* ownerForm, bool) {
+    if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return true;
+    const std::string folder = ExportFolder(ownerForm, true);
+    if (folder.empty()) return true;
+    const std::string path = ExportFileName(folder, ".xls");
+    std::unique_ptr<TXLSExport> writer;
+    try {
+        writer = std::make_unique<TXLSExport>(path);
+    } catch (const std::exception&) {
+        Message(ownerForm, "create file: " + path + "  failed!", mtError, TMsgDlgButtons{mbOK});
+        return false;
+    }
+
+    bool cancelled = false;
+    std::string failure;
+    {
+        TPositionScope position(dataSet);
+        std::unique_ptr<IExportProgress> progress = Progress(ownerForm);
+        try {
+            if (progress)
+                progress->ShowProgress(GetLangMessage(false, kLangSection, "sConvertStat",
+                                                      "查询结果转 Excel 文件进度"),
+                                       0, dataSet->RecordCount());
+            FetchAll(dataSet);
+            // A sheet of this format ends at 65,536 rows; a cut-off export would look whole.
+            if (dataSet->RecordCount() >= TQRXLSFilter::MaxRows)
+                throw Exception(Fill(GetLangMessage(false, kLangSection, "sTooManyRows",
+                                                    "资料超过 %s 笔, 请改用转 Excel(含格式)!"),
+                                     IntToStr(TQRXLSFilter::MaxRows - 1)));
+            if (progress) progress->SetProgressMax(dataSet->RecordCount());
+            if (Brokers) writer->SetSheetName(SafePathPart(Brokers->ProgramID));
+            const std::vector<TExportColumn> columns = ExportColumns(dataSet);
+            int col = 0;
+            for (const TExportColumn& c : columns)
+                writer->WriteText(0, col++, c.Field->DisplayLabel());
+            int row = 0;
+            std::string shown;
+            for (; !dataSet->Eof(); dataSet->Next()) {
+                if (progress) {
+                    progress->StepProgress();
+                    if (row % kCancelCheckRows == 0 && progress->ProgressCancelled()) {
+                        cancelled = true;
+                        break;
+                    }
+                }
+                ++row;
+                col = -1;
+                for (const TExportColumn& c : columns) {
+                    ++col;
+                    TField* f = c.Field;
+                    const TFieldType type = f->DataType();
+                    if (IsIntegerType(type) || IsFloatType(type)) {
+                        if (!f->IsNull()) writer->WriteNumber(row, col, f->AsFloat());
+                    } else if (type == TFieldType::ftBoolean) {
+                        if (!f->IsNull()) writer->WriteText(row, col, f->AsBoolean() ? "Y" : "N");
+                    } else {
+                        shown = f->DisplayText();
+                        if (c.Coded)
+                            ExportDisplayText(dataSet, ownerForm, shown, shown, f->FieldName());
+                        if (!shown.empty()) writer->WriteText(row, col, shown);
+                    }
+                }
+            }
+            if (!cancelled && progress && progress->ProgressCancelled()) cancelled = true;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    // Without StorePage and CloseStream the writer leaves nothing behind.
+    if (cancelled) return false;
+    if (failure.empty()) {
+        try {
+            writer->StorePage();
+            writer->CloseStream();
+        } catch (const std::exception& e) {
+            failure = "保存为---->  " + path + " 失败! " + e.what();
+        }
+    }
+    writer.reset();
+    if (!failure.empty()) {
+        Message(ownerForm, failure, mtError, TMsgDlgButtons{mbOK});
+        return false;
+    }
+    if (Message(ownerForm, "转出文档: \r" + path + "\r\r是否打开文档?", mtConfirmation, mbYesNo) ==
+        mrYes)
+        ShellExecute("OPEN", path);
+    return true;
+}
+
+}  // namespace kz
