@@ -23,7 +23,6 @@
 #include "platform/vcl/shell.h"
 #include "platform/vcl/ww_controls.h"
 
-
 namespace kz {
 
 namespace {
