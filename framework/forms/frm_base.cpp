@@ -7,6 +7,7 @@
 #include "framework/forms/form_builder.h"
 #include "framework/forms/qbe_form.h"
 #include "framework/forms/search_dialog.h"
+#include "framework/forms/show_status.h"
 #include "framework/forms/tool_images.h"
 #include "framework/language/mt_doc.h"
 #include "platform/db/client_data_set.h"
@@ -607,6 +608,31 @@ bool TfrmBase::AfterColourData() {
 
 void TfrmBase::MainAfterScroll(TDataSet* dataSet) {
     UpdateRecordRights(dataSet);
+}
+
+Variant TfrmBase::CurrentKeyValues() const {
+    TdmBase* m = BaseModule();
+    if (!m || !m->cdsMain->Active()) return {};
+    std::vector<Variant> values;
+    for (const std::string& name : SplitString(m->MasterKey, ','))
+        if (TField* field = m->cdsMain->FindField(Trim(name))) values.push_back(field->Value());
+    if (values.size() == 1) return values.front();
+    return VarArrayOf(values);
+}
+
+TModalResult TfrmBase::OwnerMessageBox(const std::string& text, TMsgDlgType type,
+                                       TMsgDlgButtons buttons) {
+    return static_cast<TModalResult>(KzConverter()->ShowMessageBox(text, type, buttons));
+}
+
+std::unique_ptr<IExportProgress> TfrmBase::CreateExportProgress() {
+    return std::make_unique<TStatusExportProgress>(this);
+}
+
+std::string TfrmBase::ConfigDir() const {
+    std::string dir = ClientSettings.WorkFolder;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
 }
 
 }  // namespace kz

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/data/dm_base.h"
+#include "framework/data/dm_single.h"
 #include "framework/forms/frm_radical.h"
 
 namespace kz {
@@ -35,7 +35,7 @@ class TCustomDBGrid;
 enum TEditState : uint8_t { esBrowse, esEdit, esInsert };
 KZ_DECLARE_ENUM(TEditState);
 
-class TfrmBase : public TfrmRadical, public IMainDataOwner {
+class TfrmBase : public TfrmRadical, public IMainDataOwner, public ISingleDataOwner {
     KZ_CLASS(TfrmBase, TfrmRadical)
   public:
     explicit TfrmBase(TComponent* owner);
@@ -162,6 +162,24 @@ class TfrmBase : public TfrmRadical, public IMainDataOwner {
     // ---- what the data module asks of its form ----
     uint8_t MainEditState() const override { return static_cast<uint8_t>(EditState); }
     void MainAfterScroll(TDataSet* dataSet) override;
+    // A program window sorts while browsing, has no multi-selection, user-defined fields or
+    // colour management of its own (the single-table form adds them), shows its messages and
+    // an export's progress in its own windows.
+    bool SortAllowed() const override { return EditState == esBrowse; }
+    bool CurrentRecordSelected() const override { return false; }
+    void MultiSelectedCreated(TField*) override {}
+    std::string ProgramCode() const override { return GetProgramCode(); }
+    std::vector<TUserFieldDefinition> UserFieldDefinitions() const override { return {}; }
+    bool ColourManageOn() const override { return false; }
+    void RefreshColourData(bool) override { RefreshColourData(); }
+    void ResetColours() override {}
+    Variant CurrentKeyValues() const override;
+    void TakeColours(TDataSet*) override {}
+    bool StartParamPending() const override { return !StartParamText.empty(); }
+    TModalResult OwnerMessageBox(const std::string& text, TMsgDlgType type,
+                                 TMsgDlgButtons buttons) override;
+    std::unique_ptr<IExportProgress> CreateExportProgress() override;
+    std::string ConfigDir() const override;
 
     // ---- internal operations ----
     void SetEditState(TEditState state);

@@ -97,4 +97,29 @@ void TfrmShowStatus::CloseProgress() {
     Close();
 }
 
+TStatusExportProgress::TStatusExportProgress(TComponent* owner)
+    : window_(New<TfrmShowStatus>(owner)) {}
+
+TStatusExportProgress::~TStatusExportProgress() {
+    window_->CloseProgress();
+    TObject::Free(window_);
+}
+
+void TStatusExportProgress::ShowProgress(const std::string& text, int min, int max) {
+    window_->ShowProgress(text, min, max);
+}
+
+void TStatusExportProgress::SetProgressMax(int max) {
+    window_->StatusBar->SetMaxValue(max);
+}
+
+void TStatusExportProgress::StepProgress() {
+    window_->StepProgress();
+}
+
+bool TStatusExportProgress::ProgressCancelled() {
+    Application()->ProcessMessages();
+    return !window_->Visible();
+}
+
 }  // namespace kz

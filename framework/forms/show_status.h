@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/data/dm_single.h"
 #include "framework/forms/kz_form.h"
 
 namespace kz {
@@ -34,6 +35,25 @@ class TfrmShowStatus : public TKZForm {
   private:
     // What the gauge showed when it was last painted: a step repaints only when it changes.
     int shownPercent_ = -1;
+};
+
+// The progress of a data module's export in a status window of the form: closing the window
+// cancels the export.
+class TStatusExportProgress : public IExportProgress {
+  public:
+    explicit TStatusExportProgress(TComponent* owner);
+    ~TStatusExportProgress() override;
+    TStatusExportProgress(const TStatusExportProgress&) = delete;
+    TStatusExportProgress& operator=(const TStatusExportProgress&) = delete;
+
+    void ShowProgress(const std::string& text, int min, int max) override;
+    void SetProgressMax(int max) override;
+    void StepProgress() override;
+    bool ProgressCancelled() override;
+    TfrmShowStatus* Window() const { return window_; }
+
+  private:
+    TfrmShowStatus* window_;
 };
 
 }  // namespace kz

@@ -57,20 +57,37 @@ run_host(3 "" --install "${WORK}/install" "${PLUGIN}")
 # script drives its window.
 file(WRITE "${WORK}/greet.kzs"
      "show frmTst.Caption\nfocus edtName\ntype Ann\nanswer no\nclick btnGreet\n"
-     "show lblAnswer.Caption\ndump grdMain\nclose\n")
+     "show lblAnswer.Caption\ndump grdMain\nfocus grdMain\nanswer no\nkey Ctrl+F2\n"
+     "click NG\nkey Ctrl+F\nclose\n")
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env "KZN_REGISTRY=${WORK}/install/registry.ini"
             "KZN_PASSWORD=kz-demo" "${KZHOST}" --headless --install "${WORK}/install"
             --script "${WORK}/greet.kzs" "${PLUGIN}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 # grdMain shows the program's main table as its data module formats it.
+# The system columns stay hidden until the user manages the fields; Ctrl+F2 exports the rows to
+# an .xls file under the user's folder and asks whether to open it; the grid view is saved for
+# the user; Ctrl+F opens the quick search on the grid.
 foreach(expected "frmTst.Caption = 测试查询作业[KZN演示公司]" "dialog confirmation"
-                 "lblAnswer.Caption = no" "USD\t美元\t4\t2\t4\t2\t7.100\tUS Dollar\tKZN\tDS\tADMIN\t2023/01/03\tDS\t2024/03/01\t5")
+                 "lblAnswer.Caption = no" "USD\t美元\t4\t2\t4\t2\t7.100\tUS Dollar\n"
+                 "/c_data/KZ/TSTQ01_" "是否打开文档?" "dialog form 快速定位 | TfrmSearchDlg")
     string(FIND "${out}" "${expected}" at)
     if(NOT rc EQUAL 0 OR at EQUAL -1)
         message(FATAL_ERROR "scripted run (${rc}): expected \"${expected}\" in\n${out}\n${err}")
     endif()
 endforeach()
+
+file(GLOB exported "${WORK}/install/c_data/KZ/TSTQ01_*.xls")
+file(GLOB views "${WORK}/install/c_Data/KZ/TSTQ01C.ugs")
+list(LENGTH exported exports)
+if(NOT exports EQUAL 1 OR NOT views)
+    message(FATAL_ERROR "scripted run: expected one export and the user's grid view, found "
+                        "\"${exported}\" and \"${views}\"")
+endif()
+file(SIZE "${exported}" size)
+if(size LESS 512)
+    message(FATAL_ERROR "scripted run: the export ${exported} holds ${size} bytes")
+endif()
 
 # The plug-in's dynamic symbols: GetController is the only function it defines.
 find_program(NM nm)

@@ -242,13 +242,13 @@ const RunCase kRuns[] = {
      "cboCity.Text = 台北市\n"
      "cboCity.Text = 台北1\n"},
     {"KeyChords",
-     // F9 reaches the form's key preview, Ctrl+F2 the menu, Tab and Shift+Tab move the focus.
+     // F9 reaches the form's key preview, Ctrl+L the menu, Tab and Shift+Tab move the focus.
      "key F9\n"
      "show lblAnswer.Caption\n"
      "type abc\n"
      "key Backspace\n"
      "show edtName.Text\n"
-     "key Ctrl+F2\n"
+     "key Ctrl+L\n"
      "show edtName.Text\n"
      "key Tab\n"
      "show frmTst.ActiveControl\n"

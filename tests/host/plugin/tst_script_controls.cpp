@@ -115,22 +115,30 @@ void AddScriptControls(TForm* form) {
         answer->SetCaption("clicked");
     })->SetEnabled(false);
 
-    // Ctrl+F2 clears the name through the menu; F9 reaches the form's key preview.
-    auto* menu = new TMainMenu(form);
-    menu->SetName("mnuMain");
+    // Ctrl+L clears the name through the menu (the form's own menu when it has one); F9
+    // reaches the form's key preview, and other keys its own handling.
+    TMainMenu* menu = form->Menu();
+    if (!menu) {
+        menu = new TMainMenu(form);
+        menu->SetName("mnuMain");
+        form->SetMenu(menu);
+    }
     auto* clear = new TMenuItem(form);
     clear->SetName("mniClear");
     clear->SetCaption("Clear");
-    clear->SetShortCut(ShortCut(VK_F2, TShiftState{ssCtrl}));
+    clear->SetShortCut(ShortCut('L', TShiftState{ssCtrl}));
     clear->OnClick = TNotifyEvent::Function([name](TObject*) { name->SetText(""); });
     menu->Items()->Add(clear);
-    form->SetMenu(menu);
-    form->OnKeyDown = TKeyEvent::Function([answer](TObject*, Word& key, TShiftState shift) {
-        if (key == VK_F9 && shift.Empty()) {
-            answer->SetCaption("F9");
-            key = 0;
-        }
-    });
+    const TKeyEvent formKeys = form->OnKeyDown;
+    form->OnKeyDown =
+        TKeyEvent::Function([answer, formKeys](TObject* sender, Word& key, TShiftState shift) {
+            if (key == VK_F9 && shift.Empty()) {
+                answer->SetCaption("F9");
+                key = 0;
+                return;
+            }
+            formKeys(sender, key, shift);
+        });
 
     // A city typed or chosen; the box holds three characters at most.
     auto* city = Place<TComboBox>(form, "cboCity", 330);
