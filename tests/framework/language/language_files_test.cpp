@@ -13,6 +13,7 @@
 
 #include "framework/conditions/select_panel.h"
 #include "framework/data/lang_message.h"
+#include "framework/forms/frm_base.h"
 #include "framework/forms/kz_form.h"
 #include "framework/forms/options_form.h"
 #include "framework/language/language_controller.h"
@@ -21,6 +22,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/extctrls.h"
+#include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
 #include "platform/vcl/stdctrls_lists.h"
 #include "tests/framework/data/test_install.h"
@@ -454,6 +456,49 @@ TEST_F(LanguageFilesTest, OptionsDialogTakesItsTextsFromTheShippedFiles) {
         EXPECT_EQ(dialog->lblNumberExample->Caption(), "9,999,999.900");
         TObject::Free(dialog);
     }
+}
+
+TEST_F(LanguageFilesTest, ProgramFormStoresWhatItsChineseFileSaysAndTakesEveryLanguage) {
+    Application()->HostsPrograms = true;
+    UseLanguage(kLanguages[0]);
+    TKzLangController controller(nullptr);
+    controller.SetLangPackageName("TfrmBase");
+    controller.SetActive(true);
+    auto* form = New<TfrmBase>(nullptr);
+    int checked = 0;
+    for (pugi::xml_node element :
+         controller.Document()->document_element().child("Components").children()) {
+        SCOPED_TRACE(element.name());
+        TComponent* component = form->FindComponent(element.name());
+        ASSERT_NE(component, nullptr);
+        for (pugi::xml_attribute a : element.attributes()) {
+            const std::string name = a.name();
+            if (name.find('.') != std::string::npos) continue;
+            EXPECT_EQ(GetPropText(component, name), a.value()) << name;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 25);
+    TObject::Free(form);
+
+    TTranslator translator;
+    const std::tuple<Language, std::string, std::string, std::string> rows[] = {
+        {kLanguages[0], "保存视图(&G)", "查询", "单据笔数"},
+        {kLanguages[1], ToTraditional(translator, "保存视图(&G)"),
+         ToTraditional(translator, "查询"), ToTraditional(translator, "单据笔数")},
+        {kLanguages[2], "Save &grid view", "Query", "Records"},
+    };
+    for (const auto& [language, saveView, queryHint, records] : rows) {
+        SCOPED_TRACE(language.dir);
+        UseLanguage(language);
+        form = New<TfrmBase>(nullptr);
+        form->TranslateSelf(true);
+        EXPECT_EQ(form->NG->Caption(), saveView);
+        EXPECT_EQ(form->btnQuery->Hint(), queryHint);
+        EXPECT_EQ(form->Status->Panels()->Items(2)->Text(), records);
+        TObject::Free(form);
+    }
+    Application()->HostsPrograms = false;
 }
 
 }  // namespace
