@@ -11,14 +11,18 @@
 
 #include "framework/data/libstrs.h"
 #include "framework/forms/frm_base.h"
+#include "framework/forms/search_dialog.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/numeric_fields.h"
 #include "platform/rtl/ini_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/comctrls.h"
+#include "platform/vcl/dbgrids.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/keys.h"
 #include "platform/vcl/menus.h"
+#include "platform/vcl/stdctrls.h"
+#include "platform/vcl/stdctrls_lists.h"
 #include "tests/framework/data/server_module_fixture.h"
 
 namespace kz::test {
@@ -405,6 +409,59 @@ TEST_P(FrmBaseTest, GridViewsSavedPerUserAndRestored) {
     // Saving always writes the user's copy.
     form_->SaveGridViews();
     EXPECT_TRUE(std::filesystem::exists(userFile));
+}
+
+TEST_P(FrmBaseTest, QuickSearchInTheActiveGrid) {
+    auto* grid = new TDBGrid(form_);
+    grid->SetName("gdHead");
+    grid->SetParent(form_);
+    grid->SetDataSource(Module()->dsMain);
+    auto* edit = new TEdit(form_);
+    edit->SetParent(form_);
+    // The search is offered only from a grid.
+    form_->SetActiveControl(edit);
+    form_->MenuItem11Click(nullptr);
+    EXPECT_FALSE(form_->mnSearch->Enabled());
+    form_->SetActiveControl(grid);
+    form_->MenuItem11Click(nullptr);
+    EXPECT_TRUE(form_->mnSearch->Enabled());
+
+    form_->OpenWithCondition(Main(), "All", "MB001");
+    Main()->First();
+    grid->SetSelectedField(Main()->FieldByName("MB002"));
+    const std::string wanted = [&] {
+        Main()->Last();
+        std::string name = Main()->FieldByName("MB002")->AsString();
+        Main()->First();
+        return name;
+    }();
+    bool hookDuring = true;
+    std::string fieldShown;
+    ScriptedDialogs()->OnModalForm([&](TCustomForm* f) {
+        auto* dialog = static_cast<TfrmSearchDlg*>(f);
+        hookDuring = Module()->ScrollHookActive;
+        // The dialog starts on the grid's column.
+        fieldShown = dialog->cbbFields->GetText();
+        // A blank text is refused with the program's message; a text found moves the grid.
+        dialog->cbbText->SetText("");
+        dialog->btnNextClick(nullptr);
+        dialog->cbbText->SetText("no such item anywhere");
+        dialog->btnNextClick(nullptr);
+        dialog->cbbText->SetText(wanted);
+        dialog->btnNextClick(nullptr);
+        dialog->SetModalResult(mrCancel);
+    });
+    form_->mnSearchClick(nullptr);
+    EXPECT_FALSE(hookDuring);
+    EXPECT_TRUE(Module()->ScrollHookActive);
+    EXPECT_EQ(fieldShown, Main()->FieldByName("MB002")->DisplayLabel());
+    std::vector<std::string> messages;
+    for (const auto& e : ScriptedDialogs()->Transcript())
+        if (!e.IsForm) messages.push_back(Trim(e.Text));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("查找的值不可为空。"), std::string::npos);
+    EXPECT_NE(messages[1].find("\"no such item anywhere\"没有找到"), std::string::npos);
+    EXPECT_EQ(Main()->FieldByName("MB002")->AsString(), wanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrmBaseTest, ::testing::Values("sqlite", "postgresql"));
