@@ -145,6 +145,7 @@ void TfrmBase::BuildComponents() {
 
     MainMenu = MakeComponent<TMainMenu>(this, nullptr, "MainMenu");
     MainMenu->OwnerDraw = true;
+    MainMenu->SetImages(ImageList1);
     SetMenu(MainMenu);
     auto menu = [this](TMenuItem* TfrmBase::*member, const char* name, const char* caption,
                        int group) {

@@ -68,7 +68,15 @@ class TOwnerDrawItem : public QWidget {
         TCanvas canvas;
         canvas.Font.Assign(&Screen()->MenuFont);
         std::string caption = StringReplaceAll(item_->Caption(), "&", "");
-        return {canvas.TextWidth(caption) + 32, canvas.TextHeight(caption) + 6};
+        const TMenu* menu = item_->GetParentMenu();
+        const TImageList* images = menu ? menu->Images() : nullptr;
+        // The margin of the picture or check mark, the caption, the short-cut.
+        int width = (images ? images->Width() + 6 : 20) + canvas.TextWidth(caption) + 24;
+        if (item_->ShortCut() != 0)
+            width += canvas.TextWidth(ShortCutToText(item_->ShortCut())) + 16;
+        const int height =
+            std::max(canvas.TextHeight(caption) + 6, images ? images->Height() + 4 : 0);
+        return {width, height};
     }
 
   protected:

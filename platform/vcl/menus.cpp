@@ -5,6 +5,7 @@
 
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/backend.h"
+#include "platform/vcl/imglist.h"
 
 namespace kz {
 
@@ -101,18 +102,51 @@ void TMenuItem::DrawItem(TCanvas* canvas, TRect rect, bool selected) {
         OnDrawItem(this, canvas, rect, selected);
         return;
     }
-    canvas->BrushColor = selected ? clHighlight : clMenu;
+    canvas->BrushColor = selected && enabled_ ? clHighlight : clMenu;
     canvas->FillRect(rect);
-    canvas->TextOut(rect.Left + 2, rect.Top + 2, StringReplaceAll(caption_, "&", ""));
+    const TMenu* menu = GetParentMenu();
+    const TImageList* images = menu ? menu->Images() : nullptr;
+    // The margin holds the picture, or the check mark.
+    const int margin = images ? images->Width() + 6 : 20;
+    const int middle = (rect.Top + rect.Bottom) / 2;
+    if (images && imageIndex_ >= 0 && imageIndex_ < images->Count()) {
+        images->Draw(canvas, rect.Left + 3, middle - images->Height() / 2, imageIndex_, enabled_);
+    } else if (checked_) {
+        canvas->PenColor = enabled_ ? clMenuText : clGrayText;
+        canvas->MoveTo(rect.Left + 5, middle);
+        canvas->LineTo(rect.Left + 8, middle + 3);
+        canvas->LineTo(rect.Left + 14, middle - 3);
+    }
+    canvas->Font.SetColor(!enabled_ ? clGrayText : selected ? clHighlightText : clMenuText);
+    const std::string caption = StringReplaceAll(caption_, "&", "");
+    const int top = middle - canvas->TextHeight(caption) / 2;
+    canvas->TextOut(rect.Left + margin + 2, top, caption);
+    if (shortCut_ != 0) {
+        const std::string keys = ShortCutToText(shortCut_);
+        canvas->TextOut(rect.Right - canvas->TextWidth(keys) - 8, top, keys);
+    }
 }
 
 KZ_DEFINE_CLASS(TMenu, TComponent)
 void TMenu::DescribeClass(TClassBuilder<TMenu>& b) {
-    b.ObjectProperty("Items", &TMenu::Items).Property("OwnerDraw", &TMenu::OwnerDraw);
+    b.ObjectProperty("Items", &TMenu::Items)
+        .Property("OwnerDraw", &TMenu::OwnerDraw)
+        .ObjectProperty("Images", &TMenu::Images, &TMenu::SetImages);
 }
 
 TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) {
     items_->menu_ = this;
+}
+
+void TMenu::SetImages(TImageList* images) {
+    if (images_) images_->RemoveFreeNotification(this);
+    images_ = images;
+    if (images_) images_->FreeNotification(this);
+}
+
+void TMenu::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == images_) images_ = nullptr;
 }
 
 TMenu::~TMenu() {

@@ -12,6 +12,7 @@
 namespace kz {
 
 class TMenu;
+class TImageList;
 
 using TMenuDrawItemEvent =
     Event<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
@@ -60,7 +61,8 @@ class TMenuItem : public TComponent {
     TMenuDrawItemEvent OnDrawItem;
     // Runs the item as a click does: radio and auto-check handling, then OnClick.
     virtual void Click();
-    // Owner drawing: the item's OnDrawItem, or a plain caption.
+    // Owner drawing: the item's OnDrawItem, or the menu's picture of the item (a check mark
+    // for a checked item without one) in a left margin, the caption and the short-cut.
     void DrawItem(TCanvas* canvas, TRect rect, bool selected);
 
   private:
@@ -83,13 +85,20 @@ class TMenu : public TComponent {
     ~TMenu() override;
     TMenuItem* Items() const { return items_; }
     bool OwnerDraw = false;
+    // The pictures of the items (ImageIndex), drawn by owner-drawn menus.
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* images);
     // The enabled, visible item with that shortcut (searching sub-menus), or nullptr.
     TMenuItem* FindItem(TShortCut shortCut) const;
     // Clicks the item with the shortcut of key and shift; true when there was one.
     bool IsShortCut(Word key, TShiftState shift);
 
+  protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
   private:
     TMenuItem* items_;
+    TImageList* images_ = nullptr;
 };
 
 class TMainMenu : public TMenu {

@@ -2,8 +2,12 @@
 // dialog transcript, posted messages and destruction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/imglist.h"
+#include "platform/vcl/menus.h"
 
 namespace kz {
 namespace {
@@ -221,6 +225,52 @@ TEST(Form, AnExitHandlerThatRaisesKeepsTheFocus) {
     EXPECT_THROW(form->Edit(2)->SetFocus(), EAbort);
     EXPECT_EQ(form->ActiveControl(), form->Edit(1));
     TObject::Free(form);
+}
+
+TEST(Form, OwnerDrawnMenuItemsShowTheirPictureCheckMarkAndShortCut) {
+    TMainMenu menu(nullptr);
+    TImageList images(nullptr);
+    images.SetWidth(18);
+    images.SetHeight(18);
+    images.Add(TBitmap(18, 18, clRed));
+    auto draw = [](TMenuItem& item) {
+        TCanvas canvas;
+        item.DrawItem(&canvas, Rect(0, 0, 200, 22), false);
+        return canvas.Ops();
+    };
+    auto count = [](const std::vector<TCanvas::Op>& ops, TCanvas::Op::Kind kind) {
+        return std::count_if(ops.begin(), ops.end(),
+                             [&](const auto& op) { return op.kind == kind; });
+    };
+    TMenuItem add(nullptr), check(nullptr), off(nullptr);
+    add.SetCaption("&Add");
+    add.SetImageIndex(0);
+    add.SetShortCut(ShortCut(VK_F5, {}));
+    check.SetCaption("Toolbar");
+    check.SetChecked(true);
+    off.SetCaption("Off");
+    off.SetEnabled(false);
+    for (TMenuItem* i : {&add, &check, &off})
+        menu.Items()->Add(i);
+
+    // Without pictures the caption sits after a narrow margin.
+    std::vector<TCanvas::Op> ops = draw(add);
+    EXPECT_EQ(count(ops, TCanvas::Op::Kind::Draw), 0);
+    menu.SetImages(&images);
+    ops = draw(add);
+    ASSERT_EQ(count(ops, TCanvas::Op::Kind::Draw), 1);
+    std::vector<std::string> texts;
+    for (const auto& op : ops)
+        if (op.kind == TCanvas::Op::Kind::TextOut) texts.push_back(op.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Add", "F5"}));
+    // A checked item without a picture gets a check mark; a disabled one is grey.
+    ops = draw(check);
+    EXPECT_EQ(count(ops, TCanvas::Op::Kind::Line), 2);
+    ops = draw(off);
+    EXPECT_EQ(ops.back().font->GetColor(), clGrayText);
+    menu.Items()->Remove(&add);
+    menu.Items()->Remove(&check);
+    menu.Items()->Remove(&off);
 }
 
 }  // namespace
