@@ -19,6 +19,7 @@
 namespace kz {
 
 class TOLEExcel;
+class TExportCodes;
 
 // The progress an export shows while it runs (the status window of the program form).
 class IExportProgress {
@@ -167,7 +168,7 @@ class TdmSingle : public TdmBase {
     void LogLine(const std::string& text) const;
 
   private:
-    struct TExportRun;
+    friend class TExportCodes;
     bool RunAutomationExport(TDataSet* dataSet, TComponent* ownerForm, bool formatNumbers,
                              bool fixedTexts);
     // The folder c_data/<user> below the configuration directory; empty (after the message)
@@ -178,6 +179,8 @@ class TdmSingle : public TdmBase {
                          TMsgDlgButtons buttons) const;
     std::unique_ptr<IExportProgress> Progress(TComponent* ownerForm) const;
     bool udfErrorShown_ = false;
+    // While an export runs: the coded fields' combo boxes and the names already looked up.
+    TExportCodes* exportCodes_ = nullptr;
 };
 
 // A name fit to be one part of a path: separators, control characters and the names "." and

@@ -1,8 +1,12 @@
 // TdmSingle: the exports of a data set to a spreadsheet, through the spreadsheet application
 // (with cell formats) or straight into an .xls file (without), with the status window, the
 // folder below the configuration directory and the offer to open the result.
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/data/brokers.h"
@@ -12,6 +16,8 @@
 #include "framework/data/libstrs.h"
 #include "framework/output/ole_excel.h"
 #include "framework/output/xls_export.h"
+#include "platform/db/numeric_fields.h"
+#include "platform/db/string_fields.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/sysutils.h"
@@ -82,6 +88,213 @@ std::vector<TExportColumn> ExportColumns(TDataSet* dataSet) {
     return columns;
 }
 
+// The combo box on the owning form that names a coded field's values, or nullptr.
+TwwDBCustomComboBox* CodedCombo(TDataSet* dataSet, TComponent* ownerForm,
+                                const std::string& fieldName) {
+    auto* cds = As<TClientDataSet>(dataSet);
+    if (!cds || !ownerForm) return nullptr;
+    std::string kind, params;
+    if (!cds->FindControlType(fieldName, kind, params) || !SameText(Trim(kind), "CustomEdit"))
+        return nullptr;
+    const std::string name = Trim(params.substr(0, params.find(';')));
+    return As<TwwDBCustomComboBox>(ownerForm->FindComponent(name));
+}
+
+// Sets text to the name the combo's items give displayText; leaves it alone when none does.
+void ComboName(const TStrings& items, const std::string& displayText, std::string& text) {
+    // A line whose stored value is the text itself wins over one that merely contains it
+    // ("2" is the value of "2.主档单身", not of "12.其他").
+    int found = -1;
+    for (int i = 0; i < items.Count() && found < 0; ++i) {
+        const std::string& item = items[i];
+        const size_t tab = item.find('\t');
+        if (tab != std::string::npos && Trim(item.substr(tab + 1)) == displayText) found = i;
+    }
+    for (int i = 0; i < items.Count() && found < 0; ++i)
+        if (items[i].find(displayText) != std::string::npos) found = i;
+    if (found >= 0) text = items[found].substr(0, items[found].find('\t'));
+}
+
+// How a column of the .xls export is read, settled once before the rows.
+enum class TXlsCell {
+    Integer,     // an integer field of a known class: its value as a whole number
+    Float,       // a float or currency field of a known class
+    Bcd,         // a BCD field
+    Number,      // another numeric field: through its own conversion
+    Boolean,     // "Y" or "N"
+    StoredText,  // a plain string field: its text where the data set keeps it
+    Text         // the display text
+};
+
+struct TXlsColumn {
+    TField* Field;
+    TXlsCell Kind;
+    bool Coded;
+};
+
+TXlsCell XlsCellOf(const TField* f) {
+    const TFieldType type = f->DataType();
+    const TClass* cls = f->ClassType();
+    if (IsIntegerType(type))
+        return cls == &TIntegerField::StaticClass() || cls == &TSmallintField::StaticClass() ||
+                       cls == &TWordField::StaticClass() || cls == &TAutoIncField::StaticClass() ||
+                       cls == &TLargeintField::StaticClass()
+                   ? TXlsCell::Integer
+                   : TXlsCell::Number;
+    if (IsFloatType(type)) {
+        if (cls == &TFloatField::StaticClass() || cls == &TCurrencyField::StaticClass())
+            return TXlsCell::Float;
+        return cls == &TBCDField::StaticClass() ? TXlsCell::Bcd : TXlsCell::Number;
+    }
+    if (type == TFieldType::ftBoolean) return TXlsCell::Boolean;
+    // A string field without a text handler shows the text it holds.
+    if ((cls == &TStringField::StaticClass() || cls == &TWideStringField::StaticClass()) &&
+        !f->OnGetText)
+        return TXlsCell::StoredText;
+    return TXlsCell::Text;
+}
+
+}  // namespace
+
+// The coded fields of one export: each field's combo box is found once and each stored value
+// named once, however many rows hold it. It stands on the module for the data pass, where
+// ExportDisplayText reads through it; a combo box freed meanwhile is forgotten.
+class TExportCodes : public TComponent {
+  public:
+    TExportCodes(TdmSingle* module, TDataSet* dataSet, TComponent* ownerForm)
+        : TComponent(nullptr),
+          module_(module),
+          outer_(module->exportCodes_),
+          dataSet_(dataSet),
+          ownerForm_(ownerForm) {
+        module_->exportCodes_ = this;
+    }
+    ~TExportCodes() override { module_->exportCodes_ = outer_; }
+    TExportCodes(const TExportCodes&) = delete;
+    TExportCodes& operator=(const TExportCodes&) = delete;
+
+    // False when the arguments are not those of this export.
+    bool Name(TDataSet* dataSet, TComponent* ownerForm, const std::string& fieldName,
+              const std::string& displayText, std::string& text) {
+        if (dataSet != dataSet_ || ownerForm != ownerForm_) return false;
+        auto [at, added] = fields_.try_emplace(fieldName);
+        TCodedField& coded = at->second;
+        if (added) {
+            coded.Combo = CodedCombo(dataSet, ownerForm, fieldName);
+            if (coded.Combo) coded.Combo->FreeNotification(this);
+        }
+        if (!coded.Combo) return true;
+        if (auto known = coded.Names.find(displayText); known != coded.Names.end()) {
+            text = known->second;
+            return true;
+        }
+        // text and displayText may be one string.
+        std::string name = displayText;
+        ComboName(*coded.Combo->Items(), displayText, name);
+        // A field of (nearly) all different values gains nothing from remembering them.
+        if (coded.Names.size() < kMaxNames) coded.Names.emplace(displayText, name);
+        text = std::move(name);
+        return true;
+    }
+
+  protected:
+    void Notification(TComponent* component, TOperation operation) override {
+        TComponent::Notification(component, operation);
+        if (operation != opRemove) return;
+        for (auto& [name, coded] : fields_)
+            if (coded.Combo == component) {
+                // Later rows find whatever the form has by then.
+                fields_.erase(name);
+                break;
+            }
+    }
+
+  private:
+    static constexpr size_t kMaxNames = 4096;
+    struct TCodedField {
+        TwwDBCustomComboBox* Combo = nullptr;
+        std::unordered_map<std::string, std::string> Names;
+    };
+    TdmSingle* module_;
+    TExportCodes* outer_;
+    TDataSet* dataSet_;
+    TComponent* ownerForm_;
+    std::map<std::string, TCodedField, std::less<>> fields_;
+};
+
+namespace {
+
+// Writes the cells of one data row of the .xls export, read where the row stands.
+class TXlsRowWriter {
+  public:
+    TXlsRowWriter(TdmSingle& module, TXLSExport& writer, TDataSet* dataSet, TComponent* ownerForm)
+        : module_(module), writer_(writer), dataSet_(dataSet), ownerForm_(ownerForm) {
+        for (const TExportColumn& c : ExportColumns(dataSet))
+            columns_.push_back({c.Field, XlsCellOf(c.Field), c.Coded});
+    }
+
+    void WriteHeader() {
+        int col = 0;
+        for (const TXlsColumn& c : columns_)
+            writer_.WriteText(0, col++, c.Field->DisplayLabel());
+    }
+
+    // viewRow is the data set's row being read (TReadRowScope), row the sheet's.
+    void WriteRow(int row, int viewRow) {
+        int col = -1;
+        for (const TXlsColumn& c : columns_) {
+            ++col;
+            TField* f = c.Field;
+            switch (c.Kind) {
+                case TXlsCell::Integer:
+                case TXlsCell::Float:
+                case TXlsCell::Bcd: {
+                    // One read of the value; the conversion is the field class's own.
+                    const Variant v = f->GetData();
+                    if (v.IsEmptyOrNull()) break;
+                    const double number = c.Kind == TXlsCell::Integer
+                                              ? static_cast<double>(v.AsInt64())
+                                          : c.Kind == TXlsCell::Float ? v.AsDouble()
+                                                                      : v.AsCurrency().ToDouble();
+                    writer_.WriteNumber(row, col, number);
+                    break;
+                }
+                case TXlsCell::Number:
+                    if (!f->IsNull()) writer_.WriteNumber(row, col, f->AsFloat());
+                    break;
+                case TXlsCell::Boolean:
+                    if (!f->IsNull()) writer_.WriteText(row, col, f->AsBoolean() ? "Y" : "N");
+                    break;
+                case TXlsCell::StoredText:
+                case TXlsCell::Text: {
+                    std::string_view text;
+                    if (c.Kind != TXlsCell::StoredText ||
+                        !dataSet_->StoredTextAt(*f, viewRow, text)) {
+                        shown_ = f->DisplayText();
+                        text = shown_;
+                    }
+                    if (c.Coded) {
+                        if (text.data() != shown_.data()) shown_.assign(text);
+                        module_.ExportDisplayText(dataSet_, ownerForm_, named_, shown_,
+                                                  f->FieldName());
+                        text = named_;
+                    }
+                    if (!text.empty()) writer_.WriteText(row, col, text);
+                    break;
+                }
+            }
+        }
+    }
+
+  private:
+    TdmSingle& module_;
+    TXLSExport& writer_;
+    TDataSet* dataSet_;
+    TComponent* ownerForm_;
+    std::vector<TXlsColumn> columns_;
+    std::string shown_, named_;
+};
+
 }  // namespace
 
 // ---- shared steps -----------------------------------------------------------------------------
@@ -111,8 +324,7 @@ std::string TdmSingle::ExportFolder(TComponent* ownerForm, bool fixedTexts) {
     }
     dir = StringReplaceAll(dir, "\\", "/");
     if (!dir.empty() && dir.back() != '/') dir += '/';
-    const std::string folder =
-        dir + "c_data/" + SafePathPart(Brokers ? Brokers->UserID : std::string());
+    std::string folder = dir + "c_data/" + SafePathPart(Brokers ? Brokers->UserID : std::string());
     if (DirectoryExists(folder) || ForceDirectories(folder)) return folder;
     const std::string text =
         fixedTexts ? "创建目录：" + folder + " 失败!"
@@ -129,8 +341,10 @@ std::string TdmSingle::ExportFileName(const std::string& folder,
                              "_" + FormatDateTime("yyyymmddhhnnss", Now());
     // Two exports within a second must not overwrite each other.
     std::string name = base + extension;
-    for (int n = 2; FileExists(name) || FileExists(name + "x"); ++n)
-        name = base + "_" + IntToStr(n) + extension;
+    for (int n = 2; FileExists(name) || FileExists(name + "x"); ++n) {
+        name = base;
+        name.append("_").append(IntToStr(n)).append(extension);
+    }
     return name;
 }
 
@@ -144,26 +358,11 @@ void TdmSingle::FetchAll(TDataSet* dataSet) {
 void TdmSingle::ExportDisplayText(TDataSet* dataSet, TComponent* ownerForm, std::string& text,
                                   const std::string& displayText, const std::string& fieldName) {
     text = displayText;
-    auto* cds = As<TClientDataSet>(dataSet);
-    if (!cds || !ownerForm || displayText.empty()) return;
-    std::string kind, params;
-    if (!cds->FindControlType(fieldName, kind, params) || !SameText(Trim(kind), "CustomEdit"))
+    if (!As<TClientDataSet>(dataSet) || !ownerForm || displayText.empty()) return;
+    if (exportCodes_ && exportCodes_->Name(dataSet, ownerForm, fieldName, displayText, text))
         return;
-    const std::string name = Trim(params.substr(0, params.find(';')));
-    auto* combo = As<TwwDBCustomComboBox>(ownerForm->FindComponent(name));
-    if (!combo) return;
-    const TStrings& items = *combo->Items();
-    // A line whose stored value is the text itself wins over one that merely contains it
-    // ("2" is the value of "2.主档单身", not of "12.其他").
-    int found = -1;
-    for (int i = 0; i < items.Count() && found < 0; ++i) {
-        const std::string& item = items[i];
-        const size_t tab = item.find('\t');
-        if (tab != std::string::npos && Trim(item.substr(tab + 1)) == displayText) found = i;
-    }
-    for (int i = 0; i < items.Count() && found < 0; ++i)
-        if (items[i].find(displayText) != std::string::npos) found = i;
-    if (found >= 0) text = items[found].substr(0, items[found].find('\t'));
+    if (auto* combo = CodedCombo(dataSet, ownerForm, fieldName))
+        ComboName(*combo->Items(), displayText, text);
 }
 
 // ---- through the spreadsheet application -----------------------------------------------------
@@ -206,6 +405,7 @@ bool TdmSingle::RunAutomationExport(TDataSet* dataSet, TComponent* ownerForm, bo
     {
         TPositionScope position(dataSet);
         std::unique_ptr<IExportProgress> progress = Progress(ownerForm);
+        TExportCodes codes(this, dataSet, ownerForm);
         try {
             if (progress)
                 progress->ShowProgress(text("sConvertStat", "查询结果转 Excel 文件进度"), 0,
@@ -337,6 +537,7 @@ bool TdmSingle::ExportToXlsFile(TDataSet* dataSet, TComponent* ownerForm, bool) 
     {
         TPositionScope position(dataSet);
         std::unique_ptr<IExportProgress> progress = Progress(ownerForm);
+        TExportCodes codes(this, dataSet, ownerForm);
         try {
             if (progress)
                 progress->ShowProgress(GetLangMessage(false, kLangSection, "sConvertStat",
@@ -350,13 +551,23 @@ bool TdmSingle::ExportToXlsFile(TDataSet* dataSet, TComponent* ownerForm, bool) 
                                      IntToStr(TQRXLSFilter::MaxRows - 1)));
             if (progress) progress->SetProgressMax(dataSet->RecordCount());
             if (Brokers) writer->SetSheetName(SafePathPart(Brokers->ProgramID));
-            const std::vector<TExportColumn> columns = ExportColumns(dataSet);
-            int col = 0;
-            for (const TExportColumn& c : columns)
-                writer->WriteText(0, col++, c.Field->DisplayLabel());
-            int row = 0;
-            std::string shown;
-            for (; !dataSet->Eof(); dataSet->Next()) {
+            TXlsRowWriter cells(*this, *writer, dataSet, ownerForm);
+            cells.WriteHeader();
+            // Rows are read where they stand instead of moving the cursor through them, so
+            // that no scroll handler runs for each record. Moving past the last row is the one
+            // step taken with the cursor: a data set that fetches on demand brings its next
+            // packet as it would.
+            int rows = dataSet->ViewRowCount();
+            int next = dataSet->Eof() ? -1 : std::max(dataSet->ViewCurrentRow(), 0);
+            for (int row = 0; next >= 0; ++next) {
+                if (next >= rows) {
+                    if (rows == 0) break;
+                    dataSet->GotoBookmark(dataSet->BookmarkOfRow(rows - 1));
+                    dataSet->Next();
+                    const int more = dataSet->ViewRowCount();
+                    if (more <= rows) break;
+                    rows = more;
+                }
                 if (progress) {
                     progress->StepProgress();
                     if (row % kCancelCheckRows == 0 && progress->ProgressCancelled()) {
@@ -365,22 +576,8 @@ bool TdmSingle::ExportToXlsFile(TDataSet* dataSet, TComponent* ownerForm, bool) 
                     }
                 }
                 ++row;
-                col = -1;
-                for (const TExportColumn& c : columns) {
-                    ++col;
-                    TField* f = c.Field;
-                    const TFieldType type = f->DataType();
-                    if (IsIntegerType(type) || IsFloatType(type)) {
-                        if (!f->IsNull()) writer->WriteNumber(row, col, f->AsFloat());
-                    } else if (type == TFieldType::ftBoolean) {
-                        if (!f->IsNull()) writer->WriteText(row, col, f->AsBoolean() ? "Y" : "N");
-                    } else {
-                        shown = f->DisplayText();
-                        if (c.Coded)
-                            ExportDisplayText(dataSet, ownerForm, shown, shown, f->FieldName());
-                        if (!shown.empty()) writer->WriteText(row, col, shown);
-                    }
-                }
+                TReadRowScope reading(dataSet, next);
+                cells.WriteRow(row, next);
             }
             if (!cancelled && progress && progress->ProgressCancelled()) cancelled = true;
         } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,51 @@ TEST_F(DmSingleExport, XlsFileHasEveryCellAndOpensOnYes) {
     EXPECT_EQ(date->second.type, "text");
     EXPECT_EQ(date->second.value, shownDate);
     EXPECT_EQ(book.cells.size(), std::size(cells) + 1);
+}
+
+TEST_F(DmSingleExport, XlsFileShowsHandlerTextsAndNamesCodesAfreshEachTime) {
+    if (!ReadersAvailable()) GTEST_SKIP() << "python3 with openpyxl and xlrd is not installed";
+    // A text handler on a string field decides what is written, not the stored text.
+    m_->cdsMain->FieldByName("MA001")->OnGetText =
+        TFieldGetTextEvent::Function([](TField* f, std::string& text, bool display) {
+            text = (display ? "<" : "[") + f->AsString() + ">";
+        });
+    auto* combo = static_cast<TwwDBComboBox*>(form_->FindComponent("cboKIND"));
+    ASSERT_NE(combo, nullptr);
+    struct Pass {
+        const char* first;   // the combo's line for the stored value "1"
+        const char* second;  // for "2"
+    };
+    // The combo's lines change between two exports: the second must not reuse the first's.
+    const Pass passes[] = {{"1.主档单头\t1", "2.主档单身\t2"}, {"1.单头\t1", "2.单身\t2"}};
+    std::set<std::string> seen;
+    for (const Pass& p : passes) {
+        combo->Items()->Clear();
+        combo->Items()->Add(p.first);
+        combo->Items()->Add(p.second);
+        ASSERT_TRUE(m_->ExportToXlsFile(m_->cdsMain, form_.get(), false));
+        std::string path;
+        for (const std::string& name : Files())
+            if (seen.insert(name).second) path = Folder() + "/" + name;
+        ASSERT_FALSE(path.empty());
+        ReadWorkbook book = ReadBack(path);
+        ASSERT_TRUE(book.ok) << book.output;
+        const std::string first(p.first), second(p.second);
+        const std::pair<std::pair<int, int>, std::string> expected[] = {
+            {{1, 0}, "<库存系统>"},
+            {{2, 0}, "<A\tB>"},
+            {{3, 0}, "<空>"},
+            {{1, 5}, second.substr(0, second.find('\t'))},
+            {{2, 5}, first.substr(0, first.find('\t'))},
+            {{3, 5}, "9"},
+        };
+        for (const auto& [at, value] : expected) {
+            auto it = book.cells.find(at);
+            ASSERT_NE(it, book.cells.end()) << at.first << "," << at.second;
+            EXPECT_EQ(it->second.value, value) << at.first << "," << at.second;
+        }
+    }
+    EXPECT_EQ(m_->cdsMain->RecNo(), 2);
 }
 
 TEST_F(DmSingleExport, EmptyOrClosedDataSetsWriteNothing) {
