@@ -1,6 +1,7 @@
 // Colours, cursors, character sets, fonts, bitmaps and the recording canvas.
 #include "platform/vcl/graphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rtl/sysutils.h"
@@ -279,25 +280,24 @@ void TCanvas::FillRect(const TRect& r) {
     ops_.push_back({Op::Kind::FillRect, r, {}, BrushColor, nullptr, nullptr, false});
 }
 
-namespace {
-
-std::shared_ptr<const TFont> FontSnapshot(const TFont& font) {
-    auto copy = std::make_shared<TFont>();
-    copy->Assign(&font);
-    return copy;
+std::shared_ptr<const TFont> TCanvas::FontSnapshot() {
+    if (!font_ || !font_->Equals(Font)) {
+        auto copy = std::make_shared<TFont>();
+        copy->Assign(&Font);
+        font_ = std::move(copy);
+    }
+    return font_;
 }
-
-}  // namespace
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     ops_.push_back({Op::Kind::TextOut, Bounds(x, y, TextWidth(text), TextHeight(text)), text,
-                    Font.GetColor(), nullptr, FontSnapshot(Font), false});
+                    Font.GetColor(), nullptr, FontSnapshot(), false});
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
     FillRect(r);
     ops_.push_back({Op::Kind::TextOut, Rect(x, y, r.Right, r.Bottom), text, Font.GetColor(),
-                    nullptr, FontSnapshot(Font), true});
+                    nullptr, FontSnapshot(), true});
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
@@ -317,8 +317,14 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
-    ops_.push_back(
-        {Op::Kind::Line, Rect(pen_.X, pen_.Y, x, y), {}, PenColor, nullptr, nullptr, false});
+    ops_.push_back({Op::Kind::Line,
+                    Rect(pen_.X, pen_.Y, x, y),
+                    {},
+                    PenColor,
+                    nullptr,
+                    nullptr,
+                    false,
+                    std::max(1, PenWidth)});
     pen_ = {x, y};
 }
 

@@ -184,16 +184,20 @@ class TCanvas {
         // (TextRect); TextOut's rect is only the extent the text is expected to take.
         std::shared_ptr<const TFont> font;
         bool clip = false;
+        // The pen's width (Line only); a wider line grows right of (below) its points.
+        int penWidth = 1;
     };
     TFont Font;
     TColor BrushColor = clWhite;
     TColor PenColor = clBlack;
+    int PenWidth = 1;
     void FillRect(const TRect& r);
     void TextOut(int x, int y, const std::string& text);
     void TextRect(const TRect& r, int x, int y, const std::string& text);
     void Draw(int x, int y, const TBitmap& bitmap);
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
+    TPoint PenPos() const { return pen_; }
     // Sizes from the font height: a fixed average width per character (double for CJK).
     int TextWidth(const std::string& text) const;
     int TextHeight(const std::string& text) const;
@@ -201,8 +205,13 @@ class TCanvas {
     void Clear() { ops_.clear(); }
 
   private:
+    // The font texts are drawn in; one snapshot serves every text until the font changes, so
+    // that a cell drawn character by character does not copy the font for each one.
+    std::shared_ptr<const TFont> FontSnapshot();
+
     std::vector<Op> ops_;
     TPoint pen_;
+    std::shared_ptr<const TFont> font_;
 };
 
 }  // namespace kz
