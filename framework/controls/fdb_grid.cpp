@@ -178,11 +178,16 @@ void TFDBGrid::DrawCell(int col, int row, TRect rect, TGridDrawState state) {
 
 void TFDBGrid::DrawColumnCell(const TRect& rect, int dataCol, TColumn* column,
                               TGridDrawState state) {
-    TwwDBGrid::DrawColumnCell(rect, dataCol, column, state);
     TField* field = column ? column->Field() : nullptr;
     int decimals = 0;
-    if (!field || !currency_->Enabled() || !currency_->FieldDecimals(field->FieldName(), decimals))
+    if (!field || !currency_->Enabled() ||
+        !currency_->FieldDecimals(field->FieldName(), decimals)) {
+        TwwDBGrid::DrawColumnCell(rect, dataCol, column, state);
         return;
+    }
+    // The ledger covers the whole cell: the field's text, which it would hide, is not drawn
+    // first; the program's draw event still comes before it.
+    OnDrawColumnCell(this, rect, dataCol, column, state);
     // The column lines reach through the row line above, so that they run on unbroken.
     int lineOffset = DBOptions().Contains(dgRowLines) ? GridLineWidth() : 0;
     currency_->DrawField(Canvas(), rect, lineOffset, AmountOf(field), field->FieldName());

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/component.h"
@@ -208,10 +210,16 @@ class TCanvas {
     // The font texts are drawn in; one snapshot serves every text until the font changes, so
     // that a cell drawn character by character does not copy the font for each one.
     std::shared_ptr<const TFont> FontSnapshot();
+    // Measures through the back end, remembering the sizes of short texts in the current
+    // font: a cell drawn digit by digit asks for the same few sizes again and again.
+    void Measure(const std::string& text, int& width, int& height) const;
 
     std::vector<Op> ops_;
     TPoint pen_;
     std::shared_ptr<const TFont> font_;
+    mutable TFont measuredFont_;
+    mutable const void* measuredBy_ = nullptr;  // the back end the sizes came from
+    mutable std::unordered_map<std::string, std::pair<int, int>> measured_;
 };
 
 }  // namespace kz
