@@ -624,6 +624,10 @@ TEST_F(FDBGridTest, SettingsLayTheGridOutOrRepaintIt) {
 
     CountingBackend backend;
     SetWidgetBackend(&backend);
+    // The back end goes with the test, whatever stops it.
+    struct Restore {
+        ~Restore() { SetWidgetBackend(nullptr); }
+    } restore;
     form->Show();
     ASSERT_TRUE(grid->PeerAllocated());
     struct Case {
@@ -659,7 +663,6 @@ TEST_F(FDBGridTest, SettingsLayTheGridOutOrRepaintIt) {
     form->Hide();
     TObject::Free(form);
     form = nullptr;
-    SetWidgetBackend(nullptr);
 }
 
 }  // namespace
