@@ -3,9 +3,14 @@
 // step costs the same over a hundred records and a million. Every cell, title and indicator
 // is drawn by the grid onto its canvas (its colour and draw events included) and painted
 // here; the user's column resizes and moves go to the grid's columns.
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -24,6 +29,22 @@ void PaintGridCell(TCustomDBGrid* grid, QPainter* painter, const QRect& rect, in
     TRect r{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
     TQtCanvas canvas(painter);
     canvas.Draw(*grid->Canvas(), [&] { grid->PaintCell(col, row, r); });
+}
+
+// Paints cell col of the blank row rowNumber (below the records) into rect through the grid's
+// canvas.
+void PaintBlankCell(TCustomDBGrid* grid, QPainter* painter, const QRect& rect, int col,
+                    int rowNumber, TColor lineColor) {
+    TRect r{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    TQtCanvas canvas(painter);
+    canvas.Draw(*grid->Canvas(), [&] { grid->DrawBlankCell(col, rowNumber, r, lineColor); });
+}
+
+// Where the area below the last row of a table view or header begins (0 without rows).
+int BelowLastRow(const QHeaderView* rows) {
+    int count = rows->count();
+    if (count == 0) return 0;
+    return rows->sectionViewportPosition(count - 1) + rows->sectionSize(count - 1);
 }
 
 // Rows of the model are the rows of the data set's view; columns the grid's visible ones.
@@ -87,6 +108,19 @@ class TDBGridHeader : public QHeaderView {
     void Detach() { grid_ = nullptr; }
 
   protected:
+    void paintEvent(QPaintEvent* event) override {
+        QHeaderView::paintEvent(event);
+        if (!grid_ || orientation() != Qt::Vertical || !grid_->PaintsBlankRows()) return;
+        // The indicator column goes on below the records, as the blank rows do.
+        QPainter painter(viewport());
+        int height = defaultSectionSize();
+        int rowNumber = count() + 1;
+        for (int y = BelowLastRow(this); y < viewport()->height() && height > 0;
+             y += height, ++rowNumber)
+            PaintBlankCell(grid_, &painter, QRect(0, y, viewport()->width(), height), 0, rowNumber,
+                           clNone);
+    }
+
     void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
         if (!grid_) return;
         if (orientation() == Qt::Horizontal)
@@ -99,10 +133,52 @@ class TDBGridHeader : public QHeaderView {
     TCustomDBGrid* grid_;
 };
 
+// The table view, which goes on painting rows below the records where the grid draws them.
+class TDBGridTable : public QTableView {
+  public:
+    explicit TDBGridTable(TCustomDBGrid* grid) : grid_(grid) {}
+    void Detach() { grid_ = nullptr; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QTableView::paintEvent(event);
+        if (!grid_ || !grid_->PaintsBlankRows() || !model()) return;
+        QPainter painter(viewport());
+        int line = grid_->GridLineWidth();
+        TColor lineColor = clNone;
+        if (showGrid()) {
+            // The blank rows' lines take the colour the view draws the records' lines in.
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            QColor c = QColor::fromRgba(static_cast<QRgb>(
+                style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+            lineColor = c.red() | c.green() << 8 | c.blue() << 16;
+        }
+        int height = verticalHeader()->defaultSectionSize();
+        int rowNumber = model()->rowCount() + 1;
+        int offset = grid_->IndicatorOffset();
+        for (int y = BelowLastRow(verticalHeader()); y < viewport()->height() && height > 0;
+             y += height, ++rowNumber) {
+            for (int c = 0; c < model()->columnCount(); ++c) {
+                if (isColumnHidden(c)) continue;
+                int x = columnViewportPosition(c);
+                int width = columnWidth(c);
+                if (x + width <= 0 || x >= viewport()->width()) continue;
+                PaintBlankCell(grid_, &painter,
+                               QRect(x, y, std::max(0, width - line), std::max(0, height - line)),
+                               c + offset, rowNumber, lineColor);
+            }
+        }
+    }
+
+  private:
+    TCustomDBGrid* grid_;
+};
+
 class TDBGridPeer : public TQtPeer {
   public:
     explicit TDBGridPeer(TCustomDBGrid* grid) : TQtPeer(grid), grid_(grid) {
-        table_ = new QTableView();
+        table_ = new TDBGridTable(grid);
         model_ = new TDBGridModel(grid);
         delegate_ = new TDBGridDelegate(grid);
         titles_ = new TDBGridHeader(Qt::Horizontal, grid);
@@ -166,6 +242,7 @@ class TDBGridPeer : public TQtPeer {
 
     ~TDBGridPeer() override {
         model_->Detach();
+        table_->Detach();
         delegate_->Detach();
         titles_->Detach();
         indicator_->Detach();
@@ -275,7 +352,7 @@ class TDBGridPeer : public TQtPeer {
     }
 
     TCustomDBGrid* grid_;
-    QTableView* table_;
+    TDBGridTable* table_;
     TDBGridModel* model_;
     TDBGridDelegate* delegate_;
     TDBGridHeader* titles_;

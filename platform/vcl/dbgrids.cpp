@@ -811,6 +811,8 @@ void TCustomDBGrid::PaintDataCell(int col, int row, const TRect& rect, TGridDraw
 
 void TCustomDBGrid::CalcCellColors(TField*, TGridDrawState, bool, TFont&, TColor&) {}
 
+void TCustomDBGrid::DrawBlankCell(int, int, const TRect&, TColor) {}
+
 void TCustomDBGrid::DrawColumnCell(const TRect& rect, int dataCol, TColumn* column,
                                    TGridDrawState state) {
     if (DefaultDrawing()) DefaultDrawColumnCell(rect, dataCol, column, state);

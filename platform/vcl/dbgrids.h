@@ -313,6 +313,12 @@ class TCustomDBGrid : public TCustomGrid {
                                TGridDrawState state);
     // The grid draws one cell of a visible row (the data set reads that row meanwhile).
     void PaintDataCell(int col, int row, const TRect& rect, TGridDrawState state);
+    // Rows below the last record: a grid that fills the rest of its area with empty rows says
+    // so, and draws each of their cells when asked. rowNumber counts on from the records (the
+    // first row below the last record is the record count + 1); rect leaves out the grid
+    // lines, which are drawn right of and below it in lineColor unless that is clNone.
+    virtual bool PaintsBlankRows() const { return false; }
+    virtual void DrawBlankCell(int col, int rowNumber, const TRect& rect, TColor lineColor);
 
     // Multi-selection: a plain click or move leaves only the current record selected.
     bool AutoUnselect = true;

@@ -1,6 +1,7 @@
 // Colours, cursors, character sets, fonts, bitmaps and the recording canvas.
 #include "platform/vcl/graphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rtl/sysutils.h"
@@ -279,25 +280,26 @@ void TCanvas::FillRect(const TRect& r) {
     ops_.push_back({Op::Kind::FillRect, r, {}, BrushColor, nullptr, nullptr, false});
 }
 
-namespace {
-
-std::shared_ptr<const TFont> FontSnapshot(const TFont& font) {
-    auto copy = std::make_shared<TFont>();
-    copy->Assign(&font);
-    return copy;
+std::shared_ptr<const TFont> TCanvas::FontSnapshot() {
+    if (!font_ || !font_->Equals(Font)) {
+        auto copy = std::make_shared<TFont>();
+        copy->Assign(&Font);
+        font_ = std::move(copy);
+    }
+    return font_;
 }
 
-}  // namespace
-
 void TCanvas::TextOut(int x, int y, const std::string& text) {
-    ops_.push_back({Op::Kind::TextOut, Bounds(x, y, TextWidth(text), TextHeight(text)), text,
-                    Font.GetColor(), nullptr, FontSnapshot(Font), false});
+    int width = 0, height = 0;
+    Measure(text, width, height);
+    ops_.push_back({Op::Kind::TextOut, Bounds(x, y, width, height), text, Font.GetColor(), nullptr,
+                    FontSnapshot(), false});
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
     FillRect(r);
     ops_.push_back({Op::Kind::TextOut, Rect(x, y, r.Right, r.Bottom), text, Font.GetColor(),
-                    nullptr, FontSnapshot(Font), true});
+                    nullptr, FontSnapshot(), true});
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
@@ -317,29 +319,64 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
-    ops_.push_back(
-        {Op::Kind::Line, Rect(pen_.X, pen_.Y, x, y), {}, PenColor, nullptr, nullptr, false});
+    ops_.push_back({Op::Kind::Line,
+                    Rect(pen_.X, pen_.Y, x, y),
+                    {},
+                    PenColor,
+                    nullptr,
+                    nullptr,
+                    false,
+                    std::max(1, PenWidth)});
     pen_ = {x, y};
+}
+
+void TCanvas::Measure(const std::string& text, int& width, int& height) const {
+    constexpr size_t kShortText = 8;
+    constexpr size_t kMaxRemembered = 256;
+    IWidgetBackend* backend = WidgetBackend();
+    bool remember = text.size() <= kShortText;
+    if (remember) {
+        // The colour does not change a text's size.
+        bool sameFont = measuredFont_.GetName() == Font.GetName() &&
+                        measuredFont_.GetHeight() == Font.GetHeight() &&
+                        measuredFont_.GetCharset() == Font.GetCharset() &&
+                        measuredFont_.GetStyle() == Font.GetStyle();
+        if (!sameFont || measuredBy_ != backend) {
+            measured_.clear();
+            measuredFont_.Assign(&Font);
+            measuredBy_ = backend;
+        }
+        if (auto it = measured_.find(text); it != measured_.end()) {
+            width = it->second.first;
+            height = it->second.second;
+            return;
+        }
+    }
+    if (!backend || !backend->MeasureText(Font, text, width, height)) {
+        // The estimate from the font height: half of it per ASCII character, all of it for
+        // others.
+        int px = std::abs(Font.GetHeight());
+        width = 0;
+        for (size_t i = 0; i < text.size(); i += Utf8Offset(std::string_view(text).substr(i), 1))
+            width += static_cast<unsigned char>(text[i]) < 0x80 ? px / 2 : px;
+        height = px + 2;
+    }
+    if (remember) {
+        if (measured_.size() >= kMaxRemembered) measured_.clear();
+        measured_.emplace(text, std::make_pair(width, height));
+    }
 }
 
 int TCanvas::TextWidth(const std::string& text) const {
     int width = 0, height = 0;
-    if (IWidgetBackend* backend = WidgetBackend();
-        backend && backend->MeasureText(Font, text, width, height))
-        return width;
-    int px = std::abs(Font.GetHeight());
-    width = 0;
-    for (size_t i = 0; i < text.size(); i += Utf8Offset(std::string_view(text).substr(i), 1))
-        width += static_cast<unsigned char>(text[i]) < 0x80 ? px / 2 : px;
+    Measure(text, width, height);
     return width;
 }
 
 int TCanvas::TextHeight(const std::string& text) const {
     int width = 0, height = 0;
-    if (IWidgetBackend* backend = WidgetBackend();
-        backend && backend->MeasureText(Font, text, width, height))
-        return height;
-    return std::abs(Font.GetHeight()) + 2;
+    Measure(text, width, height);
+    return height;
 }
 
 }  // namespace kz

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/component.h"
@@ -184,16 +186,20 @@ class TCanvas {
         // (TextRect); TextOut's rect is only the extent the text is expected to take.
         std::shared_ptr<const TFont> font;
         bool clip = false;
+        // The pen's width (Line only); a wider line grows right of (below) its points.
+        int penWidth = 1;
     };
     TFont Font;
     TColor BrushColor = clWhite;
     TColor PenColor = clBlack;
+    int PenWidth = 1;
     void FillRect(const TRect& r);
     void TextOut(int x, int y, const std::string& text);
     void TextRect(const TRect& r, int x, int y, const std::string& text);
     void Draw(int x, int y, const TBitmap& bitmap);
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
+    TPoint PenPos() const { return pen_; }
     // Sizes from the font height: a fixed average width per character (double for CJK).
     int TextWidth(const std::string& text) const;
     int TextHeight(const std::string& text) const;
@@ -201,8 +207,19 @@ class TCanvas {
     void Clear() { ops_.clear(); }
 
   private:
+    // The font texts are drawn in; one snapshot serves every text until the font changes, so
+    // that a cell drawn character by character does not copy the font for each one.
+    std::shared_ptr<const TFont> FontSnapshot();
+    // Measures through the back end, remembering the sizes of short texts in the current
+    // font: a cell drawn digit by digit asks for the same few sizes again and again.
+    void Measure(const std::string& text, int& width, int& height) const;
+
     std::vector<Op> ops_;
     TPoint pen_;
+    std::shared_ptr<const TFont> font_;
+    mutable TFont measuredFont_;
+    mutable const void* measuredBy_ = nullptr;  // the back end the sizes came from
+    mutable std::unordered_map<std::string, std::pair<int, int>> measured_;
 };
 
 }  // namespace kz
