@@ -1,8 +1,9 @@
 // TSTQ01C: a small program plug-in for the host's tests, built as every program is: the
 // framework's controller around a program form whose single-table data module signs in to the
 // application server, so that a host run shows what crosses the plug-in boundary for real.
-// Its main table (the currencies) is shown in grdMain, the exchange rates with three decimals;
-// it browses, sorts, searches, exports and saves its grid view.
+// Its main table (the currencies) is shown in grdMain, the framework's data grid, the exchange
+// rates with three decimals; it browses, sorts, searches, exports and saves its grid view.
+#include "framework/controls/fdb_grid.h"
 #include "framework/data/dm_single.h"
 #include "framework/forms/dll_controller.h"
 #include "framework/forms/frm_base.h"
@@ -36,7 +37,7 @@ class TfrmTstq01 : public TfrmBase {
         AddScriptControls(this);
         CreateDataModule();
         auto* module = static_cast<TdmTstq01*>(DataModule);
-        auto* grid = new TDBGrid(this);
+        auto* grid = new TFDBGrid(this);
         grid->SetName("grdMain");
         grid->SetParent(this);
         grid->SetBounds(220, 200, 400, 120);
