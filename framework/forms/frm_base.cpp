@@ -527,6 +527,19 @@ void TfrmBase::AdjustCondition(const std::string& condition, std::string& result
     result = condition;
 }
 
+namespace {
+// Closes a client data set and opens it again through its provider with a condition ("All":
+// none) and an order.
+void ReopenThroughProvider(TDataSet* dataSet, const std::string& condition,
+                           const std::string& order) {
+    dataSet->Close();
+    const std::string where = SameText(condition, "All") ? std::string() : condition;
+    if (auto* cds = As<TClientDataSet>(dataSet))
+        cds->DataRequest(VarArrayOf({Variant(where), Variant(order)}));
+    dataSet->Open();
+}
+}  // namespace
+
 void TfrmBase::OpenWithCondition(TDataSet* dataSet, const std::string& condition,
                                  const std::string& order) {
     if (!dataSet) return;
@@ -536,28 +549,22 @@ void TfrmBase::OpenWithCondition(TDataSet* dataSet, const std::string& condition
         OpenColourData(condition, order);
     }
     try {
-        dataSet->Close();
-        std::string where = SameText(condition, "All") ? std::string() : condition;
         // The database keeps simplified characters.
+        std::string where = condition;
         if (KzConverter()->UICodePage == "950")
             where = VarToStr(KzConverter()->Convert(1, Variant(where)));
         TCursorScope hourglass(crHourGlass);
-        if (auto* cds = As<TClientDataSet>(dataSet))
-            cds->DataRequest(VarArrayOf({Variant(where), Variant(order)}));
-        dataSet->Open();
+        ReopenThroughProvider(dataSet, where, order);
     } catch (const std::exception& e) {
         LogException(&e, "knlBase-103", e.what());
     }
 }
 
-bool TfrmBase::OpenColourData(const std::string& condition, const std::string& order) {
+bool TfrmBase::ReopenColourData(const std::string& condition, const std::string& order) {
     TdmBase* m = BaseModule();
     if (!m || !m->cdsMainColor) return false;
     try {
-        m->cdsMainColor->Close();
-        const std::string where = SameText(condition, "All") ? std::string() : condition;
-        m->cdsMainColor->DataRequest(VarArrayOf({Variant(where), Variant(order)}));
-        m->cdsMainColor->Open();
+        ReopenThroughProvider(m->cdsMainColor, condition, order);
         AfterColourData();
     } catch (const std::exception&) {
         return false;
@@ -565,9 +572,13 @@ bool TfrmBase::OpenColourData(const std::string& condition, const std::string& o
     return true;
 }
 
+bool TfrmBase::OpenColourData(const std::string& condition, const std::string& order) {
+    return ReopenColourData(condition, order);
+}
+
 bool TfrmBase::RefreshColourData() {
     TdmBase* m = BaseModule();
-    if (!m) return false;
+    if (!m || !m->cdsMainColor) return false;
     try {
         const std::string table = Trim(Brokers->ServerValues->Values("M11_TABLE"));
         std::string terms;
@@ -593,14 +604,10 @@ bool TfrmBase::RefreshColourData() {
         }
         // The last "and " goes; the condition ends in one blank.
         LastCondition = terms.size() >= 4 ? terms.substr(0, terms.size() - 4) : std::string();
-        m->cdsMainColor->Close();
-        m->cdsMainColor->DataRequest(VarArrayOf({Variant(LastCondition), Variant(std::string())}));
-        m->cdsMainColor->Open();
-        AfterColourData();
     } catch (const std::exception&) {
         return false;
     }
-    return true;
+    return ReopenColourData(LastCondition, std::string());
 }
 
 bool TfrmBase::AfterColourData() {

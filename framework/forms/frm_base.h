@@ -8,6 +8,7 @@
 // database.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -239,12 +240,17 @@ class TfrmBase : public TfrmRadical, public IMainDataOwner, public ISingleDataOw
 
   private:
     void BuildComponents();
+    // Reopens the module's colour data with a condition and order, then AfterColourData;
+    // false when anything failed.
+    bool ReopenColourData(const std::string& condition, const std::string& order);
     // The required-field check of one data set against a list.
     bool CheckRequiredList(TDataSet* dataSet, const std::string& list);
     void FocusField(TDataSet* dataSet, TField* field);
     // Status panel i.
     void SetStatusText(int panel, const std::string& text);
     bool Right(int n) const { return UserRights.test(static_cast<size_t>(n)); }
+    // Edit, delete, functions 4, 5 and 12 from the rights given in that order.
+    void SetRecordRights(const std::array<int, 5>& rights);
     std::unique_ptr<TMT_Doc> settingsDoc_;
 };
 

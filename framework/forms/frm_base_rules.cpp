@@ -62,6 +62,14 @@ bool HasTrueProperty(TObject* object, const char* name) {
 
 // ---- rights ----
 
+void TfrmBase::SetRecordRights(const std::array<int, 5>& rights) {
+    CanEdit = Right(rights[0]);
+    CanDelete = Right(rights[1]);
+    CanFunction4 = Right(rights[2]);
+    CanFunction5 = Right(rights[3]);
+    CanFunction12 = Right(rights[4]);
+}
+
 void TfrmBase::ApplyRights() {
     CanQuery = Right(37);
     FieldList1Full = Right(32);
@@ -71,13 +79,7 @@ void TfrmBase::ApplyRights() {
     CanAdd = Right(36);
     CanPrint = Right(42);
     // Under record-level rights the record's creator decides (UpdateRecordRights).
-    if (!Right(31)) {
-        CanEdit = Right(38);
-        CanDelete = Right(39);
-        CanFunction4 = Right(40);
-        CanFunction5 = Right(41);
-        CanFunction12 = Right(45);
-    }
+    if (!Right(31)) SetRecordRights({38, 39, 40, 41, 45});
     CanFunction10 = Right(43);
     CanFunction11 = Right(44);
     ApplyFunctionSwitches();
@@ -98,11 +100,7 @@ void TfrmBase::UpdateRecordRights(TDataSet* dataSet) {
                 rights = sameGroup ? std::array<int, 5>{47, 48, 49, 50, 52}
                                    : std::array<int, 5>{54, 55, 56, 57, 59};
             }
-            CanEdit = Right(rights[0]);
-            CanDelete = Right(rights[1]);
-            CanFunction4 = Right(rights[2]);
-            CanFunction5 = Right(rights[3]);
-            CanFunction12 = Right(rights[4]);
+            SetRecordRights(rights);
         }
     }
     ApplyRights();
