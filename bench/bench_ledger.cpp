@@ -3,15 +3,16 @@
 // table view repainted whole) and headless (the grid drawing onto its recording canvas).
 #include <benchmark/benchmark.h>
 
-#include <QTableView>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "bench/ratio_reporter.h"
 #include "framework/controls/fdb_grid.h"
 #include "platform/db/client_data_set.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_view_probe.h"
 #include "platform/vcl/forms.h"
 
 namespace {
@@ -63,8 +64,8 @@ struct Fixture {
         ledger = MakeGrid(source, kHeight + 10, true);
         form->Show();
         Application()->ProcessMessages();
-        plainView = qobject_cast<QTableView*>(PeerWidget(plain));
-        ledgerView = qobject_cast<QTableView*>(PeerWidget(ledger));
+        plainView = TQtTableProbe::Of(plain);
+        ledgerView = TQtTableProbe::Of(ledger);
     }
     ~Fixture() {
         TObject::Free(form);
@@ -86,8 +87,8 @@ struct Fixture {
     TClientDataSet* ds = nullptr;
     TFDBGrid* plain = nullptr;
     TFDBGrid* ledger = nullptr;
-    QTableView* plainView = nullptr;
-    QTableView* ledgerView = nullptr;
+    std::unique_ptr<TQtTableProbe> plainView;
+    std::unique_ptr<TQtTableProbe> ledgerView;
 };
 
 Fixture& Shared() {
@@ -95,22 +96,22 @@ Fixture& Shared() {
     return fixture;
 }
 
-void ScreenPaint(benchmark::State& state, QTableView* view) {
+void ScreenPaint(benchmark::State& state, TQtTableProbe* view) {
     if (!view) {
         state.SkipWithError("the grid has no table view");
         return;
     }
     for (auto _ : state)
-        view->viewport()->repaint();
+        view->Repaint();
 }
 
 void BM_PlainGridScreen(benchmark::State& state) {
-    ScreenPaint(state, Shared().plainView);
+    ScreenPaint(state, Shared().plainView.get());
 }
 BENCHMARK(BM_PlainGridScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_LedgerGridScreen(benchmark::State& state) {
-    ScreenPaint(state, Shared().ledgerView);
+    ScreenPaint(state, Shared().ledgerView.get());
 }
 BENCHMARK(BM_LedgerGridScreen)->Unit(benchmark::kMicrosecond);
 

@@ -49,8 +49,9 @@ class TViewProbe : public TQtTableProbe {
         QScrollBar* bar = view_->verticalScrollBar();
         int value = bar->value() + 1 < bar->maximum() ? bar->value() + 1 : start;
         bar->setValue(value);
-        view_->viewport()->repaint();
+        Repaint();
     }
+    void Repaint() override { view_->viewport()->repaint(); }
 
   protected:
     QTableView* view_;

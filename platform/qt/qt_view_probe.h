@@ -1,6 +1,6 @@
 // Measuring what a table view on the screen costs, for benchmarks that must not depend on the
 // toolkit themselves: the view of a control's peer, or a bare table view over a plain model of
-// texts, each moved one row and repainted at a time.
+// texts, each moved one row and repainted at a time, or repainted where it stands.
 #pragma once
 
 #include <functional>
@@ -28,6 +28,8 @@ class TQtTableProbe {
     virtual void ScrollTo(int row) = 0;
     // Moves the view one row on (back to start near the end) and repaints it before returning.
     virtual void ScrollStep(int start) = 0;
+    // Repaints the whole view where it stands before returning.
+    virtual void Repaint() = 0;
 };
 
 }  // namespace kz
