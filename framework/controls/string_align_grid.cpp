@@ -405,39 +405,22 @@ void TStringAlignGrid::TypePlain(const std::string& ch) {
 
 void TStringAlignGrid::TypeMasked(const std::string& ch) {
     TEditMask mask(CellEditMask(Col(), Row()));
-    std::vector<std::string> chars = SplitChars(mask.FormatEditText(InplaceEditText()));
-    int pos = InplaceEditSelStart();
-    int length = InplaceEditSelLength();
-    auto literalAt = [&](int p) {
-        return p >= 0 && p < mask.Length() && mask.Position(p).IsLiteral() &&
-               mask.Position(p).Literal == ch;
-    };
-    if (length == 0) {
-        // Typing the literal at the caret steps over it.
-        if (literalAt(pos)) {
-            SetInplaceEditSelection(pos + 1, 0);
+    TEditMask::TTyping typing = mask.Type(SplitChars(mask.FormatEditText(InplaceEditText())),
+                                          InplaceEditSelStart(), InplaceEditSelLength(), ch);
+    switch (typing.Result) {
+        case TEditMask::TTyping::Unchanged:
+            break;
+        case TEditMask::TTyping::CaretMoved:
+            SetInplaceEditSelection(typing.Caret, 0);
             Changed("InplaceEditText");
-            return;
-        }
-        if (literalAt(pos - 1)) return;
+            break;
+        case TEditMask::TTyping::Typed:
+            PutTyped(Join(typing.Chars), typing.Caret);
+            break;
+        case TEditMask::TTyping::Refused:
+            Beep();
+            break;
     }
-    int at = mask.NextInput(pos);
-    if (at >= mask.Length() || !mask.IsCharAllowed(at, ch)) {
-        // A separator typed early ends the part: the caret moves past the next such literal.
-        for (int p = pos; p < mask.Length(); ++p) {
-            if (literalAt(p)) {
-                SetInplaceEditSelection(p + 1, 0);
-                Changed("InplaceEditText");
-                return;
-            }
-        }
-        Beep();
-        return;
-    }
-    for (int p = pos; p < pos + length && p < mask.Length(); ++p)
-        if (!mask.Position(p).IsLiteral()) chars[static_cast<size_t>(p)] = {mask.Blank()};
-    chars[static_cast<size_t>(at)] = mask.ApplyCase(at, ch);
-    PutTyped(Join(chars), mask.NextInput(at + 1));
 }
 
 void TStringAlignGrid::DeleteInEditor(bool backwards) {

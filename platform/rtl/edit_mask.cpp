@@ -162,6 +162,42 @@ int TEditMask::PrevInput(int index) const {
     return -1;
 }
 
+TEditMask::TTyping TEditMask::Type(std::vector<std::string> chars, int pos, int selLength,
+                                   std::string_view ch) const {
+    TTyping t;
+    auto literalAt = [&](int p) {
+        return p >= 0 && p < Length() && Position(p).IsLiteral() && Position(p).Literal == ch;
+    };
+    if (selLength == 0) {
+        if (literalAt(pos)) {
+            t.Result = TTyping::CaretMoved;
+            t.Caret = pos + 1;
+            return t;
+        }
+        if (literalAt(pos - 1)) return t;
+    }
+    const int at = NextInput(pos);
+    if (at >= Length() || !IsCharAllowed(at, ch)) {
+        // A separator typed early ends the part.
+        for (int p = std::max(pos, 0); p < Length(); ++p)
+            if (literalAt(p)) {
+                t.Result = TTyping::CaretMoved;
+                t.Caret = p + 1;
+                return t;
+            }
+        t.Result = TTyping::Refused;
+        return t;
+    }
+    chars.resize(std::max(chars.size(), static_cast<size_t>(Length())), std::string(1, blank_));
+    for (int p = std::max(pos, 0); p < pos + selLength && p < Length(); ++p)
+        if (!Position(p).IsLiteral()) chars[static_cast<size_t>(p)] = {blank_};
+    chars[static_cast<size_t>(at)] = ApplyCase(at, ch);
+    t.Result = TTyping::Typed;
+    t.Chars = std::move(chars);
+    t.Caret = NextInput(at + 1);
+    return t;
+}
+
 std::string TEditMask::Format(std::string_view value) const {
     return Format(value, blank_);
 }

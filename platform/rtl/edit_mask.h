@@ -69,6 +69,18 @@ class TEditMask {
     int NextInput(int index) const;
     int PrevInput(int index) const;
 
+    // What typing one character does to an edit text (its characters) with the caret at pos
+    // and selLength characters chosen: the literal at the caret is stepped over (and the one
+    // just stepped over changes nothing); a character the next input position refuses moves
+    // the caret past the next such literal, or is refused; otherwise the chosen input
+    // positions are blanked and the character lands on the next input position.
+    struct TTyping {
+        enum Kind { Unchanged, CaretMoved, Typed, Refused } Result = Unchanged;
+        std::vector<std::string> Chars;  // Typed: the new edit text
+        int Caret = 0;                   // CaretMoved, Typed: where the caret goes
+    };
+    TTyping Type(std::vector<std::string> chars, int pos, int selLength, std::string_view ch) const;
+
     // The format with an explicit blank (FormatMaskText uses spaces).
     std::string Format(std::string_view value, char blank) const;
     // The characters typed in the input positions (no literals), trimmed as Unformat does,

@@ -87,37 +87,20 @@ void TCustomMaskEdit::TypeChar(const std::string& ch) {
         Beep();
         return;
     }
-    std::vector<std::string> chars = SplitChars(Caption());
-    int pos = SelStart();
-    auto literalAt = [&](int p) {
-        return p >= 0 && p < mask_.Length() && mask_.Position(p).IsLiteral() &&
-               mask_.Position(p).Literal == ch;
-    };
-    if (SelLength() == 0) {
-        // Typing the literal at the caret steps over it; typing the one the caret has just
-        // stepped over changes nothing.
-        if (literalAt(pos)) {
-            SetSelection(pos + 1, 0);
-            return;
-        }
-        if (literalAt(pos - 1)) return;
+    TEditMask::TTyping typing = mask_.Type(SplitChars(Caption()), SelStart(), SelLength(), ch);
+    switch (typing.Result) {
+        case TEditMask::TTyping::Unchanged:
+            break;
+        case TEditMask::TTyping::CaretMoved:
+            SetSelection(typing.Caret, 0);
+            break;
+        case TEditMask::TTyping::Typed:
+            PutEditText(std::move(typing.Chars), typing.Caret);
+            break;
+        case TEditMask::TTyping::Refused:
+            Beep();
+            break;
     }
-    int at = mask_.NextInput(pos);
-    if (at >= mask_.Length() || !mask_.IsCharAllowed(at, ch)) {
-        // A separator typed early ends the field: the caret moves past the next such literal.
-        for (int p = pos; p < mask_.Length(); ++p) {
-            if (literalAt(p)) {
-                SetSelection(p + 1, 0);
-                return;
-            }
-        }
-        Beep();
-        return;
-    }
-    for (int p = pos; p < pos + SelLength(); ++p)
-        if (!mask_.Position(p).IsLiteral()) chars[static_cast<size_t>(p)] = {mask_.Blank()};
-    chars[static_cast<size_t>(at)] = mask_.ApplyCase(at, ch);
-    PutEditText(std::move(chars), mask_.NextInput(at + 1));
 }
 
 void TCustomMaskEdit::KeyDown(Word& key, TShiftState shift) {
