@@ -25,17 +25,7 @@ constexpr const char* kMultiSelected = "MultiSelected";
 constexpr uint8_t kInsertState = 2;
 
 bool SortableType(TFieldType type) {
-    switch (type) {
-        case TFieldType::ftDataSet:
-        case TFieldType::ftBlob:
-        case TFieldType::ftMemo:
-        case TFieldType::ftBytes:
-        case TFieldType::ftVarBytes:
-        case TFieldType::ftUnknown:
-            return false;
-        default:
-            return true;
-    }
+    return !IsBlobType(type) && type != TFieldType::ftDataSet && type != TFieldType::ftUnknown;
 }
 
 }  // namespace

@@ -161,6 +161,9 @@ class TdmSingle : public TdmBase {
     void NewRecordHook(TDataSet* dataSet) override;
     bool ExtraCheck() override;
     ISingleDataOwner* SingleOwner() const;
+    // The owner an export asks: the form it was given when that form offers the interface,
+    // else the module's own owner.
+    ISingleDataOwner* ExportOwner(TComponent* ownerForm) const;
     // Sorts a client data set on a field, as SortMain and the body's sorting do.
     void SortDataSet(TClientDataSet* dataSet, const std::string& fieldName, TField*& sortField,
                      const std::string& defaultIndexFields, const char* logTag);

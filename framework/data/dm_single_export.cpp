@@ -299,23 +299,25 @@ class TXlsRowWriter {
 
 // ---- shared steps -----------------------------------------------------------------------------
 
+ISingleDataOwner* TdmSingle::ExportOwner(TComponent* ownerForm) const {
+    if (auto* owner = dynamic_cast<ISingleDataOwner*>(ownerForm)) return owner;
+    return SingleOwner();
+}
+
 TModalResult TdmSingle::Message(TComponent* ownerForm, const std::string& text, TMsgDlgType type,
                                 TMsgDlgButtons buttons) const {
-    ISingleDataOwner* owner = dynamic_cast<ISingleDataOwner*>(ownerForm);
-    if (!owner) owner = SingleOwner();
+    ISingleDataOwner* owner = ExportOwner(ownerForm);
     if (owner) return owner->OwnerMessageBox(text, type, buttons);
     return MessageDlg(text, type, buttons);
 }
 
 std::unique_ptr<IExportProgress> TdmSingle::Progress(TComponent* ownerForm) const {
-    ISingleDataOwner* owner = dynamic_cast<ISingleDataOwner*>(ownerForm);
-    if (!owner) owner = SingleOwner();
+    ISingleDataOwner* owner = ExportOwner(ownerForm);
     return owner ? owner->CreateExportProgress() : nullptr;
 }
 
 std::string TdmSingle::ExportFolder(TComponent* ownerForm, bool fixedTexts) {
-    ISingleDataOwner* owner = dynamic_cast<ISingleDataOwner*>(ownerForm);
-    if (!owner) owner = SingleOwner();
+    ISingleDataOwner* owner = ExportOwner(ownerForm);
     std::string dir = owner ? owner->ConfigDir() : std::string();
     if (dir.empty()) {
         TKeystoneIniC settings;
@@ -433,14 +435,13 @@ bool TdmSingle::RunAutomationExport(TDataSet* dataSet, TComponent* ownerForm, bo
                     TField* f = c.Field;
                     const TFieldType type = f->DataType();
                     try {
-                        if (f->IsNull() && (IsIntegerType(type) || IsFloatType(type) ||
-                                            type == TFieldType::ftBoolean))
+                        if (f->IsNull() && (IsNumericType(type) || type == TFieldType::ftBoolean))
                             continue;
                         if (IsIntegerType(type) && !fixedTexts) {
                             OLEExcel1->Decimals = 0;
                             OLEExcel1->PutInteger(row, col, true, Variant(f->AsLargeInt()));
                         } else if (type == TFieldType::ftFixedChar ||
-                                   (fixedTexts && (IsIntegerType(type) || IsFloatType(type)))) {
+                                   (fixedTexts && IsNumericType(type))) {
                             OLEExcel1->PutText(row, col, nullptr, true, Variant(f->DisplayText()));
                         } else if (type == TFieldType::ftString ||
                                    type == TFieldType::ftWideString) {

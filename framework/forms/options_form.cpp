@@ -3,7 +3,6 @@
 #include "framework/forms/options_form.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include <pugixml.hpp>
 
@@ -12,6 +11,7 @@
 #include "framework/data/dm_base.h"
 #include "framework/data/server_protocol.h"
 #include "framework/data/user_define.h"
+#include "framework/forms/form_builder.h"
 #include "framework/forms/frm_radical.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/properties.h"
@@ -68,19 +68,9 @@ const char* BoolText(bool value) {
     return value ? "True" : "False";
 }
 
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name) {
-    T* c = new T(owner);
-    c->SetName(name);
-    if constexpr (std::is_base_of_v<TControl, T>) {
-        if (parent) c->SetParent(parent);
-    }
-    return c;
-}
-
 TCheckBox* MakeBox(TfrmOptions* form, TWinControl* parent, const char* name, const char* caption,
                    bool checked, TRect bounds) {
-    auto* box = Make<TCheckBox>(form, parent, name);
+    auto* box = MakeComponent<TCheckBox>(form, parent, name);
     box->SetBounds(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
     box->SetCaption(caption);
     box->SetChecked(checked);
@@ -117,12 +107,12 @@ TfrmOptions::TfrmOptions(TComponent* owner) : TfrmKZDialog(owner) {
 TfrmOptions::~TfrmOptions() = default;
 
 void TfrmOptions::BuildComponents() {
-    pgMain = Make<TPageControl>(this, this, "pgMain");
+    pgMain = MakeComponent<TPageControl>(this, this, "pgMain");
     pgMain->SetBounds(8, 8, 378, 268);
-    tsGeneral = Make<TTabSheet>(this, nullptr, "tsGeneral");
+    tsGeneral = MakeComponent<TTabSheet>(this, nullptr, "tsGeneral");
     tsGeneral->SetPageControl(pgMain);
     tsGeneral->SetCaption("常规");
-    tsDisplay = Make<TTabSheet>(this, nullptr, "tsDisplay");
+    tsDisplay = MakeComponent<TTabSheet>(this, nullptr, "tsDisplay");
     tsDisplay->SetPageControl(pgMain);
     tsDisplay->SetCaption("显示");
 
@@ -134,23 +124,23 @@ void TfrmOptions::BuildComponents() {
         MakeBox(this, tsGeneral, "chkColorManage", "启用颜色管理", false, {16, 72, 140, 17});
     chkFastInput =
         MakeBox(this, tsGeneral, "chkFastInput", "启用模糊输入", true, {16, 100, 140, 17});
-    lblStart = Make<TLabel>(this, tsGeneral, "lblStart");
+    lblStart = MakeComponent<TLabel>(this, tsGeneral, "lblStart");
     lblStart->SetBounds(160, 74, 120, 13);
     lblStart->SetCaption("(下次开启生效)");
-    lbl02 = Make<TLabel>(this, tsGeneral, "lbl02");
+    lbl02 = MakeComponent<TLabel>(this, tsGeneral, "lbl02");
     lbl02->SetBounds(160, 102, 120, 13);
     lbl02->SetCaption("(下次开启生效)");
 
-    lblType = Make<TLabel>(this, tsDisplay, "lblType");
+    lblType = MakeComponent<TLabel>(this, tsDisplay, "lblType");
     lblType->SetBounds(8, 8, 80, 13);
     lblType->SetCaption("分类(&C)");
-    lstType = Make<TListBox>(this, tsDisplay, "lstType");
+    lstType = MakeComponent<TListBox>(this, tsDisplay, "lstType");
     lstType->SetBounds(8, 24, 80, 180);
     lstType->Items()->Add("数值");
     lstType->Items()->Add("金额");
     lblType->SetFocusControl(lstType);
     SetPropText(lstType, "OnClick", "lstTypeClick");
-    lblNumberHint = Make<TDBLabel>(this, tsDisplay, "lblNumberHint");
+    lblNumberHint = MakeComponent<TDBLabel>(this, tsDisplay, "lblNumberHint");
     lblNumberHint->SetAutoAlign(false);
     lblNumberHint->SetBounds(8, 210, 356, 26);
     lblNumberHint->SetCaption(
@@ -189,14 +179,14 @@ void TfrmOptions::BuildComponents() {
          "chkMoneyAutoZeroClick"},
     };
     for (const PanelSpec& p : panels) {
-        TPanel* panel = Make<TPanel>(this, tsDisplay, p.Names[0]);
+        TPanel* panel = MakeComponent<TPanel>(this, tsDisplay, p.Names[0]);
         panel->SetBounds(96, 8, 268, 196);
         panel->SetBevelOuter(bvNone);
         panel->SetCaption("");
-        TGroupBox* group = Make<TGroupBox>(this, panel, p.Names[1]);
+        TGroupBox* group = MakeComponent<TGroupBox>(this, panel, p.Names[1]);
         group->SetBounds(4, 4, 260, 64);
         group->SetCaption("示例");
-        TLabel* example = Make<TLabel>(this, group, p.Names[2]);
+        TLabel* example = MakeComponent<TLabel>(this, group, p.Names[2]);
         example->SetBounds(16, 28, 228, 13);
         example->SetCaption("1234567.7");
         TCheckBox* thousand =
@@ -212,18 +202,18 @@ void TfrmOptions::BuildComponents() {
         this->*p.AutoZero = autoZero;
     }
 
-    btnOK = Make<TBitBtn>(this, this, "btnOK");
+    btnOK = MakeComponent<TBitBtn>(this, this, "btnOK");
     btnOK->SetBounds(216, 288, 75, 25);
     btnOK->SetCaption("确定");
     btnOK->SetDefault(true);
     btnOK->SetModalResult(mrOk);
     SetPropText(btnOK, "OnClick", "btnOKClick");
-    btnCancel = Make<TBitBtn>(this, this, "btnCancel");
+    btnCancel = MakeComponent<TBitBtn>(this, this, "btnCancel");
     btnCancel->SetBounds(304, 288, 75, 25);
     btnCancel->SetCaption("取消");
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(mrCancel);
-    mmoMsg = Make<TMemo>(this, this, "mmoMsg");
+    mmoMsg = MakeComponent<TMemo>(this, this, "mmoMsg");
     mmoMsg->SetBounds(8, 288, 100, 25);
     mmoMsg->SetVisible(false);
     mmoMsg->Lines()->SetText("选项");
@@ -371,24 +361,23 @@ std::string TfrmOptions::NumberSettingsText() const {
 
 void TfrmOptions::SaveChangedValues() {
     if (!Brokers) return;
-    const std::string setUserDefine(protocol::service::kCounterSetUserDefine);
-    auto write = [&](const std::string& program, const std::string& path,
-                     const std::string& value) {
-        // The answer is not shown; a setting that could not be stored is simply not kept.
-        (void)Brokers->GetCounter(setUserDefine,
-                                  VarArrayOf({Variant(Brokers->CompanyID), Variant(Brokers->UserID),
-                                              Variant(program), Variant(path), Variant(value)}));
-    };
+    // The answers are not shown; a setting that could not be stored is simply not kept.
     for (const TInputSetting& s : kInputSettings) {
         TCheckBox* box = this->*s.Box;
         if (!Changed(box)) continue;
-        write(s.ForEveryProgram ? std::string(kEveryProgram) : Brokers->ProgramID,
-              std::string(s.Section) + "/" + s.Key, BoolText(box->Checked()));
+        (void)WriteUserDefine(Brokers,
+                              s.ForEveryProgram ? std::string(kEveryProgram) : Brokers->ProgramID,
+                              s.Section, s.Key, box->Checked());
     }
     const bool numbersChanged =
         std::any_of(std::begin(kNumberSettings), std::end(kNumberSettings),
                     [this](const TNumberSetting& s) { return Changed(this->*s.Box); });
-    if (numbersChanged) write(kEveryProgram, ".", NumberSettingsText());
+    // The number settings are one document, stored whole.
+    if (numbersChanged)
+        (void)Brokers->GetCounter(
+            std::string(protocol::service::kCounterSetUserDefine),
+            VarArrayOf({Variant(Brokers->CompanyID), Variant(Brokers->UserID),
+                        Variant(kEveryProgram), Variant("."), Variant(NumberSettingsText())}));
 }
 
 void TfrmOptions::btnOKClick(TObject*) {

@@ -12,8 +12,6 @@ class TXLSExport : public TQRXLSFilter {
     // Starts the workbook that CloseStream puts in place under fileName. EInOutError when the
     // folder is missing or cannot be written.
     explicit TXLSExport(const std::string& fileName);
-    void OpenStream(const std::string& fileName) override;
-    void CloseStream() override;
 };
 
 }  // namespace kz
