@@ -148,8 +148,8 @@ void TfrmBase::ApplyFunctionSwitches() {
         TComponent* c = FindComponent(name);
         if (!c) continue;
         const bool enabled = value == "Y";
-        if (auto* item2 = As<TMenuItem>(c))
-            item2->SetEnabled(enabled);
+        if (auto* menuItem = As<TMenuItem>(c))
+            menuItem->SetEnabled(enabled);
         else if (GetPropInfo(c, "Enabled"))
             SetPropText(c, "Enabled", enabled ? "True" : "False");
     }
