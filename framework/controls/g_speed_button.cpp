@@ -82,14 +82,17 @@ void TF2Button::Align() {
     SetBounds(c->Left() + c->Width() + gap_, c->Top(), c->Height(), c->Height());
 }
 
-void TF2Button::Click() {
-    TGSpeedButton::Click();
-    TWinControl* c = f2Control_;
+void AskF2Lookup(TWinControl* c) {
     if (!c || !c->Enabled()) return;
     if (c->CanFocus()) c->SetFocus();
     if (!c->Focused()) return;
     if (TCustomForm* form = GetParentForm(c))
         form->Perform(WM_F2LOOKUP, 0, reinterpret_cast<intptr_t>(c));
+}
+
+void TF2Button::Click() {
+    TGSpeedButton::Click();
+    AskF2Lookup(f2Control_);
 }
 
 void TF2Button::Notification(TComponent* component, TOperation operation) {

@@ -21,6 +21,10 @@ class TGSpeedButton : public TSpeedButton {
 // The message a lookup button sends the form of its edit (WM_USER + 10).
 constexpr uint32_t WM_F2LOOKUP = 1034;
 
+// What a lookup button does for its control: focuses it if it can take the focus and, when it
+// holds the focus, sends its form WM_F2LOOKUP with the control as the second parameter.
+void AskF2Lookup(TWinControl* control);
+
 class TF2Button : public TGSpeedButton {
     KZ_CLASS(TF2Button, TGSpeedButton)
   public:

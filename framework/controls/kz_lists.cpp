@@ -9,7 +9,6 @@ namespace kz {
 
 KZ_DEFINE_ENUM(TFCheckStyle, "fcsCheckBox", "fcsCheckMark", "fcsCross", "fcsSquare",
                "fcsDescending")
-KZ_DEFINE_ENUM(TLabelPosition, "lpAbove", "lpBelow", "lpLeft", "lpRight")
 
 namespace {
 const bool kListsRegistered = [] {
@@ -156,86 +155,8 @@ void TKzComboBox::DescribeClass(TClassBuilder<TKzComboBox>& b) {
         .Property("LabelCaption", &TKzComboBox::LabelCaption, &TKzComboBox::SetLabelCaption);
 }
 
-TKzComboBox::TKzComboBox(TComponent* owner) : TComboBox(owner) {
+TKzComboBox::TKzComboBox(TComponent* owner) : TLabelledControl(owner, lpLeft, 3) {
     (void)kListsRegistered;
-    // The label belongs to the box: it goes when the box goes.
-    label_ = new TLabel(this);
-    label_->FreeNotification(this);
-}
-
-TKzComboBox::~TKzComboBox() = default;
-
-void TKzComboBox::Notification(TComponent* component, TOperation operation) {
-    TComboBox::Notification(component, operation);
-    if (operation == opRemove && component == label_) label_ = nullptr;
-}
-
-const std::string& TKzComboBox::LabelCaption() const {
-    static const std::string kNone;
-    return label_ ? label_->Caption() : kNone;
-}
-
-void TKzComboBox::SetLabelCaption(const std::string& caption) {
-    if (!label_) return;
-    label_->SetCaption(caption);
-    PlaceLabel();
-}
-
-void TKzComboBox::SetLabelPosition(TLabelPosition v) {
-    labelPosition_ = v;
-    PlaceLabel();
-}
-
-void TKzComboBox::SetLabelSpacing(int v) {
-    labelSpacing_ = v;
-    PlaceLabel();
-}
-
-void TKzComboBox::SetParent(TWinControl* parent) {
-    TComboBox::SetParent(parent);
-    if (label_) label_->SetParent(parent);
-    PlaceLabel();
-}
-
-void TKzComboBox::SetBounds(int left, int top, int width, int height) {
-    TComboBox::SetBounds(left, top, width, height);
-    PlaceLabel();
-}
-
-void TKzComboBox::SetVisible(bool visible) {
-    TComboBox::SetVisible(visible);
-    if (label_) label_->SetVisible(visible);
-}
-
-void TKzComboBox::SetEnabled(bool enabled) {
-    TComboBox::SetEnabled(enabled);
-    if (label_) label_->SetEnabled(enabled);
-}
-
-void TKzComboBox::PlaceLabel() {
-    if (!label_) return;
-    TCanvas canvas;
-    canvas.Font.Assign(label_->Font());
-    const std::string& text = label_->Caption();
-    const int w = canvas.TextWidth(text), h = canvas.TextHeight(text.empty() ? "X" : text);
-    int x = Left(), y = Top();
-    switch (labelPosition_) {
-        case lpAbove:
-            y = Top() - h - labelSpacing_;
-            break;
-        case lpBelow:
-            y = Top() + Height() + labelSpacing_;
-            break;
-        case lpLeft:
-            x = Left() - w - labelSpacing_;
-            y = Top() + (Height() - h) / 2;
-            break;
-        case lpRight:
-            x = Left() + Width() + labelSpacing_;
-            y = Top() + (Height() - h) / 2;
-            break;
-    }
-    label_->SetBounds(x, y, w, h);
 }
 
 // ---- TFDbCheckBox --------------------------------------------------------------------------

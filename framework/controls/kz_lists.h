@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/controls/attached_label.h"
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/stdctrls.h"
@@ -52,37 +53,14 @@ class TFCheckListBox : public TCheckListBox {
     bool dragging_ = false;
 };
 
-enum TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
-KZ_DECLARE_ENUM(TLabelPosition);
-
-class TKzComboBox : public TComboBox {
+// A combo box with a caption label (LabelCaption).
+class TKzComboBox : public TLabelledControl<TComboBox> {
     KZ_CLASS(TKzComboBox, TComboBox)
   public:
     explicit TKzComboBox(TComponent* owner);
-    ~TKzComboBox() override;
 
-    // The caption label; it follows the box's parent, place and visibility.
-    TLabel* EditLabel() const { return label_; }
-    TLabelPosition LabelPosition() const { return labelPosition_; }
-    void SetLabelPosition(TLabelPosition v);
-    int LabelSpacing() const { return labelSpacing_; }
-    void SetLabelSpacing(int v);
-    const std::string& LabelCaption() const;
-    void SetLabelCaption(const std::string& caption);
-
-    void SetParent(TWinControl* parent) override;
-    void SetBounds(int left, int top, int width, int height) override;
-    void SetVisible(bool visible) override;
-    void SetEnabled(bool enabled) override;
-
-  protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
-  private:
-    void PlaceLabel();
-    TLabel* label_ = nullptr;
-    TLabelPosition labelPosition_ = lpLeft;
-    int labelSpacing_ = 3;
+    const std::string& LabelCaption() const { return label_.Caption(); }
+    void SetLabelCaption(const std::string& caption) { label_.SetCaption(caption); }
 };
 
 class TFDbCheckBox : public TDBCheckBox {

@@ -2,6 +2,7 @@
 #include "framework/forms/kz_form.h"
 
 #include "framework/conditions/select_panel.h"
+#include "framework/controls/kz_edits.h"
 #include "framework/data/lang_message.h"
 #include "platform/rtl/class_hooks.h"
 #include "platform/rtl/file_utils.h"
@@ -16,6 +17,13 @@ TClassHooks<TKZForm::GlyphButtons>& GlyphOwners() {
     static const bool registered = [] {
         hooks.Register(TSelectPanel::StaticClass(),
                        [](TComponent* c) { return As<TSelectPanel>(c)->OpenWinButtons(); });
+        auto embedded = [](TComponent* c) {
+            std::vector<TObject*> buttons;
+            if (TGSpeedButton* b = EmbeddedEditButton(c)) buttons.push_back(b);
+            return buttons;
+        };
+        hooks.Register(TKzBtnDBEdit::StaticClass(), embedded);
+        hooks.Register(TKzBtnDBCombo::StaticClass(), embedded);
         return true;
     }();
     (void)registered;
