@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/conditions/select_panel.h"
+#include "framework/controls/kz_edits.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/stdctrls.h"
 #include "tests/framework/data/test_install.h"
@@ -68,7 +69,8 @@ TEST_F(KZFormTest, CreationWidensOneCellGlyphsOnly) {
     TObject::Free(form);
 }
 
-// A select panel's own lookup buttons are widened with the form's buttons.
+// A select panel's own lookup buttons, and the buttons inside the data edits and combos, are
+// widened with the form's buttons.
 class TfrmWithPanel : public TKZForm {
     KZ_CLASS(TfrmWithPanel, TKZForm)
   public:
@@ -78,8 +80,18 @@ class TfrmWithPanel : public TKZForm {
         panel->SetParent(this);
         for (TObject* b : panel->OpenWinButtons())
             As<TSpeedButton>(b)->Glyph()->SetSize(16, 16, clFuchsia);
+        edit = new TKzBtnDBEdit(this);
+        edit->SetName("edUDF01");
+        edit->SetParent(this);
+        edit->Button()->Glyph()->SetSize(16, 16, clFuchsia);
+        combo = new TKzBtnDBCombo(this);
+        combo->SetName("cboMC003G");
+        combo->SetParent(this);
+        combo->Button()->Glyph()->SetSize(16, 16, clFuchsia);
     }
     TSelectPanel* panel;
+    TKzBtnDBEdit* edit;
+    TKzBtnDBCombo* combo;
 };
 KZ_DEFINE_CLASS(TfrmWithPanel, TKZForm)
 void TfrmWithPanel::DescribeClass(TClassBuilder<TfrmWithPanel>&) {}
@@ -89,6 +101,8 @@ TEST_F(KZFormTest, CreationWidensTheSelectPanelsButtons) {
     auto form = New<TfrmWithPanel>(nullptr);
     std::vector<TObject*> buttons = form->panel->OpenWinButtons();
     ASSERT_FALSE(buttons.empty());
+    buttons.push_back(form->edit->Button());
+    buttons.push_back(form->combo->Button());
     for (TObject* b : buttons) {
         EXPECT_EQ(As<TSpeedButton>(b)->NumGlyphs(), 2);
         EXPECT_EQ(As<TSpeedButton>(b)->Glyph()->Width(), 32);
