@@ -107,6 +107,12 @@ class TdmSingle : public TdmBase {
     bool ShowMultiSelected = false;
     // The document-number field of the automatic numbering (the last key field).
     std::string DocNoField;
+    // The date field new document numbers are counted by (a descendant names it); today
+    // when the data set has no such field.
+    std::string DocDateField;
+    // The parameters the host opened the form with to add or edit a record (open modes 7
+    // and 8), kept for the program.
+    Variant ModeParams;
     // Entries 0 to 10: decimals by field-name fragment, tried in order by GetDecimals.
     std::array<TDecimalPlace, 11> DecimalPlaces;
     // Field lists ("component:FIELD,FIELD;...") of the number-format kinds 0 to 3 that

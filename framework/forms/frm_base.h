@@ -234,6 +234,8 @@ class TfrmBase : public TfrmRadical, public IMainDataOwner, public ISingleDataOw
                                     const std::string& DisplayLabel);
 
   protected:
+    // The required-field check of one data set against a list.
+    bool CheckRequiredList(TDataSet* dataSet, const std::string& list);
     TDataSet* MainDataSet() const;
     // The data grid the active control is or lies in; nullptr when none.
     TCustomDBGrid* ActiveGrid() const;
@@ -243,8 +245,6 @@ class TfrmBase : public TfrmRadical, public IMainDataOwner, public ISingleDataOw
     // Reopens the module's colour data with a condition and order, then AfterColourData;
     // false when anything failed.
     bool ReopenColourData(const std::string& condition, const std::string& order);
-    // The required-field check of one data set against a list.
-    bool CheckRequiredList(TDataSet* dataSet, const std::string& list);
     void FocusField(TDataSet* dataSet, TField* field);
     // Status panel i.
     void SetStatusText(int panel, const std::string& text);

@@ -136,4 +136,57 @@ void AddProgramToolImages(TImageList* list) {
     list->AddMasked(strip, kClear);
 }
 
+void AddSingleToolImages(TImageList* list) {
+    if (!list) return;
+    TBitmap strip(kToolImageSize * 2, kToolImageSize, kClear);
+    {
+        TPicture p(strip, 0);  // save: a check mark
+        p.Line(3, 9, 7, 13, kGreen, 2);
+        p.Line(7, 13, 14, 4, kGreen, 2);
+    }
+    {
+        TPicture p(strip, 1);  // cancel: a ring crossed out
+        p.Ring(8, 8, 6, kRed);
+        p.Line(4, 12, 12, 4, kRed, 2);
+    }
+    list->AddMasked(strip, kClear);
+}
+
+void AddCalculatorAndFilterImages(TImageList* list) {
+    if (!list) return;
+    TBitmap strip(kToolImageSize * 2, kToolImageSize, kClear);
+    {
+        TPicture p(strip, 0);  // calculator: a display and keys
+        p.Fill(3, 1, 14, 16, static_cast<TColor>(0xC0C0C0));
+        p.Frame(3, 1, 14, 16, kInk);
+        p.Fill(5, 3, 12, 5, kPaper);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                p.Fill(5 + col * 3, 8 + row * 3, 6 + col * 3, 9 + row * 3, kInk);
+    }
+    {
+        TPicture p(strip, 1);  // colour filter: a funnel over coloured bands
+        p.Fill(2, 2, 15, 3, kRed);
+        p.Fill(2, 4, 15, 5, kGreen);
+        for (int i = 0; i <= 5; ++i)
+            p.Line(2 + i, 6 + i, 15 - i, 6 + i, kBlue);
+        p.Fill(7, 12, 10, 16, kBlue);
+    }
+    list->AddMasked(strip, kClear);
+}
+
+void AddSortImages(TImageList* list) {
+    if (!list) return;
+    constexpr int size = 12;
+    TBitmap strip(size * 2, size, kClear);
+    for (int i = 0; i <= 4; ++i) {
+        // 0: ascending (tip up), 1: descending (tip down).
+        for (int x = 6 - i; x <= 6 + i; ++x) {
+            strip.SetPixel(x - 1, 3 + i, kInk);
+            strip.SetPixel(size + x - 1, 8 - i, kInk);
+        }
+    }
+    list->AddMasked(strip, kClear);
+}
+
 }  // namespace kz

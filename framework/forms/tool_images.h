@@ -11,5 +11,11 @@ inline constexpr int kToolImageCount = 10;
 
 // Appends the ten pictures to the list (which should be 18 x 18).
 void AddProgramToolImages(TImageList* list);
+// The save and cancel pictures of the single-table form (images 10 and 11 after the above).
+void AddSingleToolImages(TImageList* list);
+// The calculator and colour-filter pictures, in that order.
+void AddCalculatorAndFilterImages(TImageList* list);
+// Two 12 x 12 arrows for sorted column titles: ascending, then descending.
+void AddSortImages(TImageList* list);
 
 }  // namespace kz
