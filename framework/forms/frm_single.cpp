@@ -469,7 +469,9 @@ void TfrmSingle::AfterOpen() {
         if (!QBEForm) QBEForm = new TQBEForm(this);
         QBEForm->Setup(m->cdsMain, m->MainTable, SqlType != 0, m->MasterSelectList, m->MasterKey);
     }
-    tbsUDF->SetTabVisible(false);
+    // The page stays only when user-defined fields were bound to its edits: those fields are
+    // taken out of the grid, so the page is the only place they show.
+    tbsUDF->SetTabVisible(udfBound_ > 0);
     if (m) m->ApplyNumberFormats();
     ColourManage = ReadUserDefine("InputSettings003", "IsColorManage", false);
     FastInput = ReadUserDefine("InputSettings004", "FastInputEnabled", true);

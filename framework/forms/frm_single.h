@@ -264,6 +264,8 @@ class TfrmSingle : public TfrmBase {
     // The user-defined fields a new record takes once (no related fields).
     std::vector<TUserFieldDefinition> newRecordUDF_;
     bool udfWatched_ = false;
+    // The user-defined fields bound to edits of their page.
+    int udfBound_ = 0;
     bool assigningUDF_ = false;
     int importSaved_ = 0;
 };

@@ -127,7 +127,8 @@ void TfrmSingle::SetupUserFields() {
         field->SetDisplayLabel(label);
         edit->SetCaption(label);
     }
-    if (running > 0) tbsUDF->SetTabVisible(true);
+    udfBound_ = running;
+    tbsUDF->SetTabVisible(running > 0);
 }
 
 void TfrmSingle::SetUDFHints() {
@@ -778,7 +779,7 @@ void TfrmSingle::FillVoucherFormats(TMenuItem* item, bool force) {
     }
     if (item->Count() == 0) {
         auto* none = new TMenuItem(this);
-        none->SetCaption(TranslateText("sQuery", "<无格式>"));
+        none->SetCaption(TranslateText("sNoFormat", "<无格式>"));
         none->SetEnabled(false);
         item->Add(none);
         return;

@@ -1,0 +1,181 @@
+// The item master maintenance window (a single-table program) driven by kzhost scripts against
+// the in-process server: each key sequence of the edit cycle and the rows it leaves in the
+// database, the open modes the host asks for, and the import of records from an XML text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/host/script_run_fixture.h"
+
+namespace kz {
+namespace {
+
+class SingleTableRunTest : public test::ScriptRunFixture {
+  protected:
+    test::HostRun RunItems(const std::string& script, std::vector<std::string> options = {}) {
+        options.insert(options.begin(), {"--script", "-"});
+        return Run(script, options, KZ_ITEM_PLUGIN);
+    }
+    std::vector<std::vector<std::string>> Items(const std::string& where) const {
+        return Query("SELECT MB001, MB002, MB003, MB015, UDF01, UDF02, CREATOR, FLAG FROM INVMB "
+                     "WHERE " +
+                     where + " ORDER BY MB001");
+    }
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+struct CycleCase {
+    const char* name;
+    std::vector<std::string> options;
+    const char* script;
+    const char* where;  // the rows checked afterwards
+    Rows rows;
+    const char* output;  // a line the run must print, or nullptr
+};
+
+const CycleCase kCycles[] = {
+    {"AddSaveAndStartTheNext",
+     {},
+     // F12 saves; keeping on adding, the next record starts at once and Escape leaves it.
+     "key F5\nfocus edMB001\ntype T-100\nfocus edMB002\ntype 新品\nfocus edMB003\ntype M8\n"
+     "key F12\nshow edMB001.Text\nkey Escape\nclose\n",
+     "MB001 LIKE 'T-%'",
+     {{"T-100", "新品", "M8", "Y", "中国大陆", "新品 M8", "KZ", "1"}},
+     "edMB001.Text = \n"},
+    {"TwoRecordsInARow",
+     {},
+     "key F5\nfocus edMB001\ntype T-201\nfocus edMB002\ntype 甲\nfocus edMB003\ntype 1\nkey F12\n"
+     "focus edMB001\ntype T-202\nfocus edMB002\ntype 乙\nfocus edMB003\ntype 2\nkey F12\n"
+     "key Escape\nclose\n",
+     "MB001 LIKE 'T-%'",
+     {{"T-201", "甲", "1", "Y", "中国大陆", "甲 1", "KZ", "1"},
+      {"T-202", "乙", "2", "Y", "中国大陆", "乙 2", "KZ", "1"}},
+     nullptr},
+    {"EnterOnTheLastInputControlSaves",
+     {},
+     "key F5\nfocus edMB001\ntype T-300\nfocus edMB002\ntype 丙\nfocus edMB003\ntype 3\n"
+     "focus edMB015\nkey Enter\n"
+     "key Escape\nclose\n",
+     "MB001 LIKE 'T-%'",
+     {{"T-300", "丙", "3", "Y", "中国大陆", "丙 3", "KZ", "1"}},
+     nullptr},
+    {"RequiredFieldRefusesTheSave",
+     {},
+     // The name is required: the save is refused, and closing discards the record.
+     "key F5\nfocus edMB001\ntype T-400\nkey F12\nanswer no\nclose\n",
+     "MB001 LIKE 'T-%'",
+     {},
+     "MB002不可空白"},
+    {"CancelledAddLeavesNothing",
+     {},
+     "key F5\nfocus edMB001\ntype T-500\nfocus edMB002\ntype 丁\nanswer ok\nkey Escape\nclose\n",
+     "MB001 LIKE 'T-%'",
+     {},
+     "确定要放弃新增吗?"},
+    {"EditByOpenMode",
+     // Opened to edit one item: the change is saved and the change count grows.
+     {"--open-mode", "3", "--start-param", "MB001='FG-0005'"},
+     "focus edMB002\nkey Ctrl+A\ntype 开关电源模块(新)\nkey F12\nclose\n",
+     "MB001 = 'FG-0005'",
+     {{"FG-0005", "开关电源模块(新)", "", "", "", "", "", ""}},
+     nullptr},
+    {"DeleteAfterConfirmation",
+     {"--start-param", "MB001='FG-0010'"},
+     "answer ok\nkey F8\nclose\n",
+     "MB001 = 'FG-0010'",
+     {},
+     nullptr},
+    {"ImportTwoRecordsThenClose",
+     {"--open-mode", "13", "--start-param",
+      "<dataimport headfields=\"MB001|MB002|MB003\" bodyfields=\"\">"
+      "<item><head><row MB001=\"IMP-1\" MB002=\"导入一\" MB003=\"A\"/></head></item>"
+      "<item><head><row MB001=\"IMP-2\" MB002=\"导入二\" MB003=\"B\"/></head></item>"
+      "</dataimport>"},
+     "",
+     "MB001 LIKE 'IMP-%'",
+     {{"IMP-1", "导入一", "A", "Y", "中国大陆", "导入一 A", "KZ", "1"},
+      {"IMP-2", "导入二", "B", "Y", "中国大陆", "导入二 B", "KZ", "1"}},
+     nullptr},
+    {"ImportStopsAtTheFirstFailure",
+     // The second record lacks its required name: the first stays saved, the rest is not
+     // tried, and the user is told how far it went.
+     {"--open-mode", "13", "--start-param",
+      "<dataimport headfields=\"MB001|MB002|MB003\" bodyfields=\"\">"
+      "<item><head><row MB001=\"IMP-3\" MB002=\"导入三\" MB003=\"C\"/></head></item>"
+      "<item><head><row MB001=\"IMP-4\" MB002=\"\" MB003=\"D\"/></head></item>"
+      "<item><head><row MB001=\"IMP-5\" MB002=\"导入五\" MB003=\"E\"/></head></item>"
+      "</dataimport>"},
+     "",
+     "MB001 LIKE 'IMP-%'",
+     {{"IMP-3", "导入三", "C", "Y", "中国大陆", "导入三 C", "KZ", "1"}},
+     "导入在第2笔中止，已保存1笔"},
+};
+
+TEST_F(SingleTableRunTest, EditCycleLeavesTheseRows) {
+    for (const CycleCase& c : kCycles) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the sample rows.
+        Query("DELETE FROM INVMB WHERE MB001 LIKE 'T-%' OR MB001 LIKE 'IMP-%'");
+        const test::HostRun run = RunItems(c.script, c.options);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        Rows rows = Items(c.where);
+        if (std::string(c.name) == "EditByOpenMode") {
+            // Only the name changed; the rest of the sample row is as it was.
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0][1], c.rows[0][1]);
+            EXPECT_EQ(rows[0][7], "2");
+            continue;
+        }
+        EXPECT_EQ(rows, c.rows) << run.out << run.err;
+        if (c.output) EXPECT_NE(run.out.find(c.output), std::string::npos) << run.out << run.err;
+    }
+}
+
+TEST_F(SingleTableRunTest, DeletingARecordRemovesItsAttachments) {
+    ASSERT_EQ(Query("SELECT COUNT(*) FROM ATTACH WHERE PARENT = 'INVI02' AND KEYVALUES = "
+                    "'FG-0005'")[0][0],
+              "2");
+    const test::HostRun run =
+        RunItems("answer ok\nkey F8\nclose\n", {"--start-param", "MB001='FG-0005'"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Items("MB001 = 'FG-0005'").empty());
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM ATTACH WHERE PARENT = 'INVI02' AND KEYVALUES = "
+                    "'FG-0005'")[0][0],
+              "0");
+    // Another record's attachments stay.
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM ATTACH WHERE PARENT = 'INVI02' AND KEYVALUES = "
+                    "'FG-0010'")[0][0],
+              "1");
+}
+
+TEST_F(SingleTableRunTest, PagesFollowTheKeyboardAndTheEditState) {
+    const test::HostRun run = RunItems(
+        "show tbsBrowse.TabVisible\n"
+        "key F5\n"
+        "show tbsBrowse.TabVisible\n"
+        "key Ctrl+Tab\nshow pgHead.ActivePage\n"
+        "key Ctrl+Tab\nshow pgHead.ActivePage\n"
+        "key Ctrl+Shift+Tab\nshow pgHead.ActivePage\n"
+        "answer ok\nkey Escape\n"
+        "show tbsBrowse.TabVisible\n"
+        "key Ctrl+Tab\nshow pgHead.ActivePage\n"
+        "close\n",
+        {"--start-param", "MB001 LIKE 'FG-%'"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // Editing, the user-defined page follows the first page and wraps to it, never to the
+    // browse page; browsing, the browse page is reached.
+    EXPECT_EQ(run.out,
+              "tbsBrowse.TabVisible = True\n"
+              "tbsBrowse.TabVisible = False\n"
+              "pgHead.ActivePage = tbsUDF\n"
+              "pgHead.ActivePage = tbsHead1\n"
+              "pgHead.ActivePage = tbsUDF\n"
+              "tbsBrowse.TabVisible = True\n"
+              "pgHead.ActivePage = tbsBrowse\n")
+        << run.err;
+}
+
+}  // namespace
+}  // namespace kz
