@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/data/server_protocol.h"
+#include "platform/midas/rpc_server.h"
+#include "platform/midas/socket_connection.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "server/service/service_object.h"
@@ -265,6 +267,44 @@ TEST_P(AttachmentMembersTest, RemovingARecordsAttachmentsRemovesTheirFiles) {
     // Other records keep theirs.
     EXPECT_EQ(Rows("SELECT KEYVALUES, SEQNO FROM ATTACHFILE"), "USD|0001");
 }
+
+// A remote client's file crosses the wire as bytes and comes back unchanged.
+class AttachmentOverTheSocketTest : public SampleDatabaseTest {};
+
+TEST_P(AttachmentOverTheSocketTest, BytesSurviveTheRoundTrip) {
+    RegisterServiceObject();
+    TRpcServer server;
+    const int port = server.Start("127.0.0.1", 0);
+    {
+        TSocketConnection connection(nullptr);
+        connection.Address = "localhost";  // 127.0.0.1 would be served in process
+        connection.Port = port;
+        connection.ServerName = std::string(kProgId);
+        connection.Open();
+        Variant service = connection.AppServer();
+        ASSERT_EQ(SignInAs(service), 0);
+        ASSERT_EQ(service.Call("Connect", {"DS", "KZN", Variant()}).AsInteger(), crOk);
+        std::string content;
+        for (int i = 0; i < (1 << 20); ++i)
+            content += static_cast<char>(i * 7 % 256);
+        const std::string seq = service
+                                    .Call(kAttachmentAdd, {"TSTQ01", "KZN", "HKD", "MF001",
+                                                           "all bytes.bin", Bytes(content)})
+                                    .AsString();
+        EXPECT_EQ(seq, "0001");
+        Variant read = service.Call(kAttachmentRead, {"TSTQ01", "KZN", "HKD", seq});
+        ASSERT_NE(read.GetAnsi(), nullptr);
+        EXPECT_EQ(read.GetAnsi()->codePage, CP_BYTES);
+        EXPECT_TRUE(read.GetAnsi()->bytes == content);
+        Variant doc = service.Call(kDocumentRead, {"NOTE-0002", "0001"});
+        ASSERT_TRUE(doc.IsArray());
+        EXPECT_EQ(doc[dcContent].GetAnsi()->bytes.rfind("Release notes\n", 0), 0u);
+    }
+    server.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AttachmentOverTheSocketTest,
+                         ::testing::ValuesIn(ServerBackends()), BackendName);
 
 INSTANTIATE_TEST_SUITE_P(Backends, AttachmentMembersTest, ::testing::ValuesIn(ServerBackends()),
                          BackendName);
