@@ -1,6 +1,8 @@
 // The work center's manager object.
 #include "host/host_manager.h"
 
+#include "host/attachment_objects.h"
+
 #include "framework/data/brokers_support.h"
 #include "framework/data/server_protocol.h"
 #include "host/host_services.h"
@@ -117,7 +119,13 @@ int32_t THostManager::ExecWork(const Variant& info, const Variant& params, const
 }
 
 void RegisterHostManager() {
-    RegisterOleClass(kManagerProgId, [] { return THostManager::Create().AsDispatch(); });
+    RegisterOleClass(kManagerProgId, [] {
+        std::shared_ptr<IDispatch> manager = THostManager::Create().AsDispatch();
+        // A program that makes its own manager (a developer's run without the host) gets the
+        // attachment window and the document service of that manager's session.
+        RegisterAttachmentObjects(static_cast<THostManager&>(*manager).SharedSession());
+        return manager;
+    });
 }
 
 }  // namespace kz

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "host/attachment_objects.h"
 #include "host/gui_backend.h"
 #include "host/host_manager.h"
 #include "host/hosted_program.h"
@@ -160,6 +161,8 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
     RegisterHostManager();
 
     auto session = std::make_shared<THostSession>();
+    // The attachment window and the document service the programs create work through it.
+    RegisterAttachmentObjects(session);
     // With a window system the lookup window is a real window; headless the script answers.
     TFormPicker windowPicker;
     if (!o.Headless) session->SetPicker(&windowPicker);

@@ -64,6 +64,7 @@ bool THostSession::Connect(const std::string& user, const std::string& company,
         caFile = ini.TlsCaFile;
         std::string language = LanguageCodeOf(ini.UICodePage);
         Language = language.empty() ? "CHS" : language;
+        ConfigDir = ini.IniDir;
     }
     if (IsLocalHost(host)) {
         service_ = CreateOleObject(protocol::service::kProgId);

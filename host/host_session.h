@@ -51,6 +51,8 @@ class THostSession {
     std::string CompanyDB;
     // "CHS", "CHT" or "ENG", from the user-interface code page of the client setting file.
     std::string Language = "CHS";
+    // The folder of the client setting file: the user's files go below it (c_data/<user>).
+    std::string ConfigDir;
 
     // Replaceable services; the session's own scripted picker and the plug-in launcher
     // serve until others are set.

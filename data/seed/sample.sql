@@ -143,6 +143,8 @@ INSERT INTO ADMMC (MC001, MC002, MC003, MC004, MC005, COMPANY, CREATOR, USR_GROU
     ('ADMTL', '自定义字段方案单身档', '2', 'ADM', '', 'KZN', 'DS', 'ADMIN', '20230603', '', '', 1),
     ('ATTACH', '附件信息档', '8', 'ADM', '各作业记录的附件', 'KZN', 'DS', 'ADMIN', '20230603', '', '', 1),
     ('DOCUS', '文档登记档', '8', 'ADM', '文档服务登记的文档与版本', 'KZN', 'TESTER', 'MIS', '20230615', 'DS', '20240110', 2),
+    ('ATTACHFILE', '附件内容档', '8', 'ADM', '附件的文件内容', 'KZN', 'KZ', 'DEV', '20240310', '', '', 1),
+    ('DOCUSFILE', '文档内容档', '8', 'ADM', '文档各版本的文件内容', 'KZN', 'KZ', 'DEV', '20240310', '', '', 1),
     ('F2LINK', '开窗链接设置档', '7', 'ADM', '', 'KZN', 'DS', 'ADMIN', '20230603', '', '', 1),
     ('WARRANT', '凭证格式登记档', '8', 'ADM', '报表的打印格式', 'KZN', 'DS', 'ADMIN', '20230603', '', '', 1),
     ('KZCHECK', '检查定义档', '7', 'ADM', '应用服务器自用', 'KZN', 'KZ', 'DEV', '20240301', '', '', 1),
@@ -631,7 +633,23 @@ INSERT INTO DOCUS (DOCID, REVISION, DOCNAME, DOCTYPE, DESCRIPTION, STATUS, FILEP
     ('DWG-FG-0005', '0002', '开关电源模块外形图', 'DWG', '修改安装孔位', '2', 'dms/dwg/DWG-FG-0005-0002.dwg', 'KZN', 'DS', 'ADMIN', '20240206', '', '', 1),
     ('DWG-FG-0010', '0001', '触摸显示面板外形图', 'DWG', '', '2', 'dms/dwg/DWG-FG-0010-0001.dwg', 'KZN', 'DS', 'ADMIN', '20231105', '', '', 1),
     ('DWG-FG-0015', '0001', '压力传感器组件外形图', 'DWG', '尚未附加到品号', '1', 'dms/dwg/DWG-FG-0015-0001.dwg', 'KZN', 'KZ', 'DEV', '20240220', '', '', 1),
-    ('D2-0000001', '0001', '第二公司系统说明', 'DOCX', '', '2', 'dms/2024/03/D2-0000001-0001.docx', 'DEMO2', 'DS', 'ADMIN', '20240301', '', '', 1);
+    ('D2-0000001', '0001', '第二公司系统说明', 'DOCX', '', '2', 'dms/2024/03/D2-0000001-0001.docx', 'DEMO2', 'DS', 'ADMIN', '20240301', '', '', 1),
+    ('NOTE-0001', '0001', '附件与文档服务说明', 'TXT', '演示用文本', '2', 'dms/notes/NOTE-0001-0001.txt', 'KZN', 'DS', 'ADMIN', '20240310', '', '', 1),
+    ('NOTE-0002', '0001', 'Release notes', 'TXT', 'English demo text', '2', 'dms/notes/NOTE-0002-0001.txt', 'KZN', 'KZ', 'DEV', '20240312', '', '', 1);
+
+-- The stored contents: only the two text notes have one (plain text, so a demo can open it).
+-- A literal without backslashes is the same bytes on both engines.
+INSERT INTO DOCUSFILE (DOCID, REVISION, CONTENT) VALUES
+    ('NOTE-0001', '0001', 'KZN 演示公司 - 附件与文档服务说明
+====================================
+本文件由文档服务保存在公司数据库中，每个客户端打开的都是同一份内容。
+在作业窗口选中一笔记录后打开附件窗口，即可新增、删除或打开这笔记录的附件。
+'),
+    ('NOTE-0002', '0001', 'Release notes
+=============
+Attachments and documents are kept in the company database.
+Every client of the company sees the same files.
+');
 
 -- KEYVALUES joins the record's key values with ||, KEYFIELDS its key columns. The drawings of
 -- FG-0005 and FG-0010 are the documents named in INVMB.MB008.
@@ -645,7 +663,15 @@ INSERT INTO ATTACH (PARENT, COMPANYID, KEYVALUES, SEQNO, KEYFIELDS, USERID, TYPE
     ('COPI01', 'KZN', 'C0001', '0001', 'MA001', 'DS', '1', '营业执照.jpg', 'DOC0000004', '0001', '20230620', '110000', 'KZN', 'DS', 'ADMIN', '20230620', '', '', 1),
     ('COPI06', 'KZN', '2201||20240100001', '0001', 'TC001||TC002', 'DS', '1', '客户签回订单.pdf', 'DOC0000005', '0001', '20240105', '172030', 'KZN', 'DS', 'ADMIN', '20240105', '', '', 1),
     ('PURI01', 'KZN', 'V0003', '0001', 'MA001', 'TESTER', '1', '供应商评鉴表.xlsx', 'DOC0000006', '0001', '20231215', '090510', 'KZN', 'TESTER', 'MIS', '20231215', '', '', 1),
-    ('CNTQ08', 'DEMO2', 'ADM', '0001', 'MA001', 'DS', '1', '第二公司系统说明.docx', 'D2-0000001', '0001', '20240301', '100000', 'DEMO2', 'DS', 'ADMIN', '20240301', '', '', 1);
+    ('CNTQ08', 'DEMO2', 'ADM', '0001', 'MA001', 'DS', '1', '第二公司系统说明.docx', 'D2-0000001', '0001', '20240301', '100000', 'DEMO2', 'DS', 'ADMIN', '20240301', '', '', 1),
+    ('TSTQ01', 'KZN', 'USD', '0001', 'MF001', 'DS', '1', '汇率说明.txt', '', '', '20240310', '101010', 'KZN', 'DS', 'ADMIN', '20240310', '', '', 1),
+    ('TSTQ01', 'KZN', 'USD', '0002', 'MF001', 'DS', '2', '附件与文档服务说明.txt', 'NOTE-0001', '0001', '20240310', '101500', 'KZN', 'DS', 'ADMIN', '20240310', '', '', 1);
+
+-- The file of the one attachment stored with its content (type 1 without a document).
+INSERT INTO ATTACHFILE (PARENT, COMPANYID, KEYVALUES, SEQNO, CONTENT) VALUES
+    ('TSTQ01', 'KZN', 'USD', '0001', '美元汇率按每月第一个工作日的中间价维护。
+USD rates follow the middle rate of the first working day of each month.
+');
 
 -- =============================================================================================
 -- Application server catalogues

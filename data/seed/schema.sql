@@ -228,6 +228,27 @@ CREATE TABLE DOCUS (
     PRIMARY KEY (DOCID, REVISION)
 );
 
+-- The stored contents of attachments (ATTACH rows of type 1), apart from the rows so that
+-- listing a record's attachments never reads the files. BYTEA is PostgreSQL's byte string;
+-- SQLite stores what it is given and reports the declared type, which the server reads as
+-- bytes.
+CREATE TABLE ATTACHFILE (
+    PARENT      VARCHAR(10)  NOT NULL,
+    COMPANYID   VARCHAR(10)  NOT NULL,
+    KEYVALUES   VARCHAR(255) NOT NULL,
+    SEQNO       VARCHAR(4)   NOT NULL,
+    CONTENT     BYTEA,                  -- the file's bytes (16 MiB at most)
+    PRIMARY KEY (PARENT, COMPANYID, KEYVALUES, SEQNO)
+);
+
+-- The stored contents of the documents of DOCUS, one per revision.
+CREATE TABLE DOCUSFILE (
+    DOCID       VARCHAR(20)  NOT NULL,
+    REVISION    VARCHAR(4)   NOT NULL,
+    CONTENT     BYTEA,                  -- the document's bytes
+    PRIMARY KEY (DOCID, REVISION)
+);
+
 -- Print formats (vouchers) of the reports.
 CREATE TABLE WARRANT (
     NT001       VARCHAR(40)  NOT NULL,  -- report name

@@ -199,6 +199,51 @@ inline constexpr std::string_view kGetLookupData = "GetLookupData";
 // CheckProgramRight(user, program) -> Boolean
 inline constexpr std::string_view kCheckProgramRight = "CheckProgramRight";
 
+// The attachments of a record and the contents of documents. Every member checks that the
+// company named is the signed-in one (and, for documents, that the document belongs to it); texts
+// are bounded by the limits below and bound as parameters, never spliced into SQL.
+//
+// AttachmentList(program, company, key values) -> the record's attachments by SEQNO, each a
+//     TAttachmentItem row; Empty when it has none
+inline constexpr std::string_view kAttachmentList = "AttachmentList";
+// AttachmentAdd(program, company, key values, key fields, file name, content bytes) -> the new
+//     SEQNO: the row (type 1, the signed-in user, the server's date and time, the system columns)
+//     and its content in one transaction; the number is the record's next one, four digits
+inline constexpr std::string_view kAttachmentAdd = "AttachmentAdd";
+// AttachmentRemove(program, company, key values, SEQNO) -> Boolean (a row was removed); the row
+//     and its content in one transaction
+inline constexpr std::string_view kAttachmentRemove = "AttachmentRemove";
+// AttachmentRead(program, company, key values, SEQNO) -> the content bytes; Empty when the row
+//     has no stored content (a document of the document service, or a row without its file)
+inline constexpr std::string_view kAttachmentRead = "AttachmentRead";
+// DocumentRead(document, revision) -> TDocumentItem (Empty content when none is stored); Empty
+//     when the company has no such document. An empty revision reads the latest one.
+inline constexpr std::string_view kDocumentRead = "DocumentRead";
+
+enum TAttachmentItem : int {
+    atSeqNo = 0,
+    atFileName = 1,
+    atUserID = 2,
+    atAddDate = 3,
+    atAddTime = 4,
+    atType = 5,
+    atDocID = 6,
+    atRevision = 7,
+};
+inline constexpr int kAttachmentItems = atRevision + 1;
+
+enum TDocumentItem : int { dcRevision = 0, dcName = 1, dcType = 2, dcContent = 3 };
+inline constexpr int kDocumentItems = dcContent + 1;
+
+// Limits of attachments: the content in bytes, the other texts in characters (their columns).
+inline constexpr int64_t kMaxAttachmentBytes = 16 << 20;
+inline constexpr int kMaxAttachmentFileName = 255;
+inline constexpr int kMaxAttachmentKey = 255;
+inline constexpr int kMaxAttachmentProgram = 10;
+inline constexpr int kMaxAttachmentCompany = 10;
+inline constexpr int kMaxDocumentID = 20;
+inline constexpr int kAttachmentSeqNoDigits = 4;
+
 // Positions of the out arguments.
 inline constexpr int kConnectCompanyDBArg = 2;
 inline constexpr int kCheckAnswerArg = 4;  // CheckValue and QueryData

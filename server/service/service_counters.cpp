@@ -6,6 +6,7 @@
 #include "server/db/sql_text.h"
 #include "server/service/service_object.h"
 #include "server/service/service_statements.h"
+#include "server/service/service_transaction.h"
 
 namespace kz {
 
@@ -21,28 +22,7 @@ std::string ElementText(const std::vector<Variant>& list, size_t i) {
     return i < list.size() ? VarToStr(list[i]) : std::string();
 }
 
-// Commits when the work completes, rolls back when it raises.
-class TTransaction {
-  public:
-    explicit TTransaction(IServerDatabase& db) : db_(db) { db_.StartTransaction(); }
-    ~TTransaction() {
-        if (!done_) {
-            try {
-                db_.Rollback();
-            } catch (...) {
-                // The failure that brought us here is the one the caller must see.
-            }
-        }
-    }
-    void Commit() {
-        db_.Commit();
-        done_ = true;
-    }
-
-  private:
-    IServerDatabase& db_;
-    bool done_ = false;
-};
+using TTransaction = TServiceTransaction;
 
 }  // namespace
 
@@ -161,8 +141,8 @@ Variant TServiceObject::QueryUDFData(const Variant& params) {
         ReadOnlyRows(VarToStr(sql), Elements(p.size() > 4 ? p[4] : Variant()), ""));
 }
 
-// The statement (or [statement, ...]): only the removal of a record's attachment rows, for
-// the signed-in company.
+// The statement (or [statement, ...]): only the removal of a record's attachment rows (with
+// their stored contents), for the signed-in company.
 int64_t TServiceObject::TransactionSQL(const Variant& params, const std::string& company) {
     std::vector<Variant> p = Elements(params);
     std::string sql = ElementText(p, 0);
@@ -172,10 +152,13 @@ int64_t TServiceObject::TransactionSQL(const Variant& params, const std::string&
         !SameText(Trim(del->CompanyID), company))
         throw Exception("TransactionSQL: attachments of another company cannot be removed");
     IServerDatabase& db = session_.Db();
+    const std::vector<TDbParam> key = {
+        {"", Variant(del->Parent)}, {"", Variant(del->CompanyID)}, {"", Variant(del->KeyValues)}};
     TTransaction transaction(db);
-    int64_t n = db.ExecSQL(
-        "DELETE FROM ATTACH WHERE PARENT=? AND COMPANYID=? AND KEYVALUES=?",
-        {{"", Variant(del->Parent)}, {"", Variant(del->CompanyID)}, {"", Variant(del->KeyValues)}});
+    // The stored files go with their rows.
+    db.ExecSQL("DELETE FROM ATTACHFILE WHERE PARENT=? AND COMPANYID=? AND KEYVALUES=?", key);
+    int64_t n =
+        db.ExecSQL("DELETE FROM ATTACH WHERE PARENT=? AND COMPANYID=? AND KEYVALUES=?", key);
     transaction.Commit();
     return n;
 }

@@ -102,6 +102,7 @@ TServiceObject::TServiceObject(TServerSession::Opener opener) : session_(std::mo
         RequireArgs(kCheckProgramRight, a, 2);
         return Variant(CheckProgramRight(VarToStr(a[0]), VarToStr(a[1])));
     });
+    RegisterAttachmentMembers();
 }
 
 TConnectResult TServiceObject::Connect(const std::string& user, const std::string& company,

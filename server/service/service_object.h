@@ -14,7 +14,14 @@
 //   GetLookupData(table, window, params, company, companyDB)
 //       -> [labels, rows, title, key column index, columns]
 //   CheckProgramRight(user, program) -> Boolean
-// Every member but Connect and GetMessage needs a signed-in connection.
+//   AttachmentList(program, company, key values) -> rows of TAttachmentItem
+//   AttachmentAdd(program, company, key values, key fields, file name, content) -> SEQNO
+//   AttachmentRemove(program, company, key values, SEQNO) -> Boolean
+//   AttachmentRead(program, company, key values, SEQNO) -> content bytes, or Empty
+//   DocumentRead(document, revision) -> TDocumentItem, or Empty
+// Every member but Connect and GetMessage needs a signed-in connection. The attachment members
+// are the documented writes of attachments (framework/data/server_protocol.h): they take the
+// signed-in company only, and the limits there bound every argument.
 #pragma once
 
 #include <string>
@@ -69,6 +76,19 @@ class TServiceObject : public TAutoObject, public ICancellable {
     std::string NextCounterValue(const std::string& company, const std::string& name,
                                  const Variant& params);
 
+    // A record's attachments: its program, company and key values as stored in ATTACH.
+    struct TAttachmentKey {
+        std::string Program;
+        std::string CompanyID;
+        std::string KeyValues;
+    };
+    Variant AttachmentList(const TAttachmentKey& key);
+    std::string AttachmentAdd(const TAttachmentKey& key, const std::string& keyFields,
+                              const std::string& fileName, const std::string& content);
+    bool AttachmentRemove(const TAttachmentKey& key, const std::string& seqNo);
+    Variant AttachmentRead(const TAttachmentKey& key, const std::string& seqNo);
+    Variant DocumentRead(const std::string& docID, const std::string& revision);
+
   private:
     std::vector<TRow> CheckRows(const std::string& table, const std::string& checkNo,
                                 const Variant& params, bool firstOnly);
@@ -77,6 +97,9 @@ class TServiceObject : public TAutoObject, public ICancellable {
     std::vector<TRow> ReadOnlyRows(const std::string& sql, const std::vector<Variant>& values,
                                    const std::string& columns, bool firstOnly = false);
     void RequireUser(const std::string& company, const std::string& user) const;
+    void RegisterAttachmentMembers();
+    // The key with the signed-in company's own spelling; Exception for another company.
+    TAttachmentKey OwnKey(std::string_view member, const TAttachmentKey& key) const;
     TServerSession session_;
 };
 

@@ -89,6 +89,37 @@ if(size LESS 512)
     message(FATAL_ERROR "scripted run: the export ${exported} holds ${size} bytes")
 endif()
 
+# The host's attachment window, driven by a script inside the program's run: a file chosen in
+# the file dialog is added to the current currency, opened (written to the user's folder) and
+# removed after the confirmation; then the document service checks the demo note out.
+file(WRITE "${WORK}/上传.txt" "upload line 1\nline 2\n")
+file(WRITE "${WORK}/attach.kzs"
+     "click btnAttach\ndump grdFiles\nanswer ${WORK}/上传.txt\nclick btnAdd\ndump grdFiles\n"
+     "click btnOpen\nshow lblStatus.Caption\nanswer yes\nclick btnRemove\ndump grdFiles\n"
+     "close\nclick btnDocument\nshow lblAnswer.Caption\nclose\n")
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env "KZN_REGISTRY=${WORK}/install/registry.ini"
+            "KZN_PASSWORD=kz-demo" "${KZHOST}" --headless --install "${WORK}/install"
+            --script "${WORK}/attach.kzs" "${PLUGIN}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(header "序号\t文件名\t用户\t日期\t时间\n")
+set(opened "${WORK}/install/c_data/KZ/attach/TSTQ01/0001_上传.txt")
+set(note "${WORK}/install/c_data/KZ/docs/NOTE-0002_0001_Release notes.txt")
+foreach(expected "dialog form 附件 - TSTQ01 [EUR] | TAttachmentForm\n${header}dialog open"
+                 "${header}0001\t上传.txt\tKZ\t" "lblStatus.Caption = 已打开 ${opened}\n"
+                 "确定删除附件 0001 上传.txt 吗?\n${header}lblAnswer"
+                 "lblAnswer.Caption = checked out ${note}\n")
+    string(FIND "${out}" "${expected}" at)
+    if(NOT rc EQUAL 0 OR at EQUAL -1)
+        message(FATAL_ERROR "attachment run (${rc}): expected \"${expected}\" in\n${out}\n${err}")
+    endif()
+endforeach()
+file(READ "${opened}" fetched)
+file(READ "${note}" checked_out)
+if(NOT fetched STREQUAL "upload line 1\nline 2\n" OR NOT checked_out MATCHES "^Release notes\n")
+    message(FATAL_ERROR "attachment run: the files written are \"${fetched}\" and \"${checked_out}\"")
+endif()
+
 # The plug-in's dynamic symbols: GetController is the only function it defines.
 find_program(NM nm)
 if(NM)

@@ -286,7 +286,7 @@ TEST_F(ServiceObjectTest, TransactionSqlRemovesAttachmentsOnly) {
               "TransactionSQL: attachments of another company cannot be removed");
     EXPECT_EQ(ErrorOf([&] { service_->TransactionSQL(Variant("DELETE FROM KZUSER"), "KZN"); }),
               "TransactionSQL: the statement is not one this server runs");
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM ATTACH"), (Rows{{"8"}}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM ATTACH"), (Rows{{"10"}}));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM KZUSER"), (Rows{{"5"}}));
 }
 

@@ -4,11 +4,14 @@
 // Its main table (the currencies) is shown in grdMain, the framework's data grid, the exchange
 // rates with three decimals; it browses, sorts, searches, exports and saves its grid view.
 #include "framework/controls/fdb_grid.h"
+#include "framework/data/brokers.h"
 #include "framework/data/dm_single.h"
 #include "framework/forms/dll_controller.h"
 #include "framework/forms/frm_base.h"
 #include "platform/vcl/dbgrids.h"
 #include "platform/vcl/menus.h"
+#include "platform/vcl/shell.h"
+#include "platform/vcl/stdctrls.h"
 #include "tests/host/plugin/tst_script_controls.h"
 
 namespace kz {
@@ -70,8 +73,50 @@ class TfrmTstq01 : public TfrmBase {
             });
             exports->Add(item);
         }
+        AddHostServiceButtons(module);
     }
     const TClass* DataModuleClass() const override { return &TdmTstq01::StaticClass(); }
+
+  private:
+    // The host's attachment window and document service, called as the single-table form
+    // calls them: the attachments of the current currency, and the demo note checked out.
+    void AddHostServiceButtons(TdmTstq01* module) {
+        auto* answer = static_cast<TLabel*>(FindComponent("lblAnswer"));
+        auto* attach = new TButton(this);
+        attach->SetName("btnAttach");
+        attach->SetParent(this);
+        attach->SetCaption("Attachments");
+        attach->SetBounds(220, 8, 120, 24);
+        attach->OnClick = TNotifyEvent::Function([this, module](TObject*) {
+            Variant window = CreateOleObject("AttachC.Class1");
+            window.Call("Init",
+                        {VarArrayOf({Variant(Brokers->CompanyID), Variant(Brokers->UserID),
+                                     Variant("TSTQ01"),
+                                     Variant(module->cdsMain->FieldByName("MF001")->AsString()),
+                                     Variant("MF001"), Variant("1")})});
+            window.SetProperty("ParentHandle", Variant(static_cast<int64_t>(Handle())));
+            window.Call("ShowModal");
+        });
+        auto* document = new TButton(this);
+        document->SetName("btnDocument");
+        document->SetParent(this);
+        document->SetCaption("Document");
+        document->SetBounds(220, 36, 120, 24);
+        document->OnClick = TNotifyEvent::Function([this, answer](TObject*) {
+            Variant service = CreateOleObject("DmsC.DMSClass1");
+            std::vector<Variant> args{VarArrayOf({Variant(Brokers->UserID), Variant("R"),
+                                                  Variant("NOTE-0002"), Variant(""), Variant("")}),
+                                      Variant()};
+            int result = service.Call("CheckOut", args).AsInteger();
+            if (result >= 0 && args[1].IsArray()) {
+                const std::string path = VarToStr(args[1][0]);
+                ShellExecute("open", path);
+                answer->SetCaption("checked out " + path);
+            } else {
+                answer->SetCaption("check-out failed " + std::to_string(result));
+            }
+        });
+    }
 };
 KZ_DEFINE_CLASS(TfrmTstq01, TfrmBase)
 void TfrmTstq01::DescribeClass(TClassBuilder<TfrmTstq01>&) {}
