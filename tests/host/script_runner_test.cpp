@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "host/host_run.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/host/script_run_fixture.h"

@@ -3,6 +3,7 @@
 // database, the open modes the host asks for, and the import of records from an XML text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,10 @@ class SingleTableRunTest : public test::ScriptRunFixture {
         return Run(script, options, KZ_ITEM_PLUGIN);
     }
     std::vector<std::vector<std::string>> Items(const std::string& where) const {
-        return Query("SELECT MB001, MB002, MB003, MB015, UDF01, UDF02, CREATOR, FLAG FROM INVMB "
-                     "WHERE " +
-                     where + " ORDER BY MB001");
+        return Query(
+            "SELECT MB001, MB002, MB003, MB015, UDF01, UDF02, CREATOR, FLAG FROM INVMB "
+            "WHERE " +
+            where + " ORDER BY MB001");
     }
 };
 
@@ -148,6 +150,38 @@ TEST_F(SingleTableRunTest, DeletingARecordRemovesItsAttachments) {
     EXPECT_EQ(Query("SELECT COUNT(*) FROM ATTACH WHERE PARENT = 'INVI02' AND KEYVALUES = "
                     "'FG-0010'")[0][0],
               "1");
+}
+
+TEST_F(SingleTableRunTest, AttachmentsAndDocumentsOfTheItem) {
+    const std::string file = Path("tmp/规格书.txt");
+    std::filesystem::create_directories(Path("tmp"));
+    test::WriteWholeFile(file, "M6 x 20, zinc plated\n");
+    // The item's drawing is a document whose content the document service keeps.
+    Query("UPDATE INVMB SET MB008 = 'NOTE-0001' WHERE MB001 = 'FG-0005'");
+    const test::HostRun run = RunItems(
+        "key Ctrl+T\n"
+        "answer " +
+            file +
+            "\n"
+            "click btnAdd\n"
+            "dump grdFiles\n"
+            "close\n"
+            "key F10\n"
+            "close\n",
+        {"--start-param", "MB001='FG-0005'"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("0003\t规格书.txt\tKZ"), std::string::npos) << run.out;
+    EXPECT_EQ(Query("SELECT FILENAME FROM ATTACH WHERE PARENT = 'INVI02' AND KEYVALUES = "
+                    "'FG-0005' AND SEQNO = '0003'"),
+              (Rows{{"规格书.txt"}}));
+    // F10 checked the document out into the user's folder.
+    bool checkedOut = false;
+    const std::filesystem::path docs = std::filesystem::path(Install()) / "c_data" / "KZ" / "docs";
+    if (std::filesystem::exists(docs))
+        for (const auto& entry : std::filesystem::directory_iterator(docs))
+            checkedOut =
+                checkedOut || entry.path().filename().string().rfind("NOTE-0001_0001_", 0) == 0;
+    EXPECT_TRUE(checkedOut) << run.out << run.err;
 }
 
 TEST_F(SingleTableRunTest, PagesFollowTheKeyboardAndTheEditState) {

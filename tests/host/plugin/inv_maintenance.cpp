@@ -64,6 +64,8 @@ class TfrmInvi02 : public TfrmSingle {
         EditFocusControl = static_cast<TWinControl*>(FindComponent("edMB002"));
         AddFocusControl = static_cast<TWinControl*>(FindComponent("edMB001"));
         RequiredFields = "cdsMain:MB002";
+        // F10 opens the drawing of the item through the document service.
+        DocumentFields = "cdsMain:MB001";
         // The attachments of the current item.
         auto* attach = MakeComponent<TMenuItem>(this, nullptr, "miAttach");
         attach->SetCaption("附件(&A)");
