@@ -117,9 +117,10 @@ TfrmSingle::TfrmSingle(TComponent* owner) : TfrmBase(owner) {
     PageLastControls = std::make_unique<TStringList>();
     UDFDefinitions = std::make_unique<TUDFFields>();
     BuildComponents();
-    SetPropText(this, "OnKeyPress", "FormKeyPress");
-    SetPropText(this, "OnResize", "FormResize");
-    SetPropText(this, "OnDestroy", "FormDestroy");
+    // Bound again so that the names reach this class's handlers.
+    for (const char* event :
+         {"OnCreate", "OnShow", "OnClose", "OnKeyDown", "OnKeyPress", "OnResize", "OnDestroy"})
+        SetPropText(this, event, std::string("Form") + (event + 2));
 }
 
 TfrmSingle::~TfrmSingle() = default;
@@ -371,7 +372,10 @@ void TfrmSingle::FormShow(TObject* Sender) {
 
 void TfrmSingle::FormClose(TObject* Sender, TCloseAction& Action) {
     TfrmBase::FormClose(Sender, Action);
-    Action = caFree;
+    // A hosted window is freed by its controller when the host ends the program; freeing it
+    // here as well would leave the controller a freed form (and the release is queued where
+    // the host never looks). Alone, the window frees itself.
+    if (!IsHosted()) Action = caFree;
     ReturnCode = (OpenMode == 7 || OpenMode == 8) ? 1 : 2;
 }
 

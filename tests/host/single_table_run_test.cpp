@@ -83,6 +83,14 @@ const CycleCase kCycles[] = {
      "MB001 = 'FG-0005'",
      {{"FG-0005", "开关电源模块(新)", "", "", "", "", "", ""}},
      nullptr},
+    {"AddWithParametersClosesAfterTheSave",
+     // Opened by another program to add one record: the save closes the window.
+     {"--open-mode", "7"},
+     "focus edMB001\ntype T-600\nfocus edMB002\ntype 戊\nfocus edMB003\ntype 6\nkey F12\n"
+     "show frmInvi02.Visible\n",
+     "MB001 LIKE 'T-%'",
+     {{"T-600", "戊", "6", "Y", "中国大陆", "戊 6", "KZ", "1"}},
+     "frmInvi02.Visible = False"},
     {"DeleteAfterConfirmation",
      {"--start-param", "MB001='FG-0010'"},
      "answer ok\nkey F8\nclose\n",

@@ -35,6 +35,7 @@ class TfrmInvi02 : public TfrmSingle {
     KZ_CLASS(TfrmInvi02, TfrmSingle)
   public:
     explicit TfrmInvi02(TComponent* owner) : TfrmSingle(owner) {
+        SetName("frmInvi02");
         SetCaption("INVI02");
         VersionText = "1.2.0";
         SetBounds(0, 0, 760, 520);
