@@ -672,7 +672,7 @@ void TfrmSingle::pgHeadChange(TObject*) {
         return;
     }
     const int k = HeadPageIndex(current);
-    if (k >= 1 && k < kRightPages && UserRights.test(static_cast<size_t>(15 + k))) restore();
+    if (k >= 1 && k < kRightPages && UserRights.test(static_cast<size_t>(k) + 15)) restore();
 }
 
 void TfrmSingle::StepPage(bool forward) {
@@ -755,22 +755,12 @@ bool IsReadOnlyControl(TObject* control) {
 void TfrmSingle::FormKeyPress(TObject* Sender, char& Key) {
     TWinControl* control = ActiveControl();
     if (control && (Key == '+' || Key == '*' || Key == '/')) {
+        // Only a numeric field opens it; text fields and plain edits type the sign.
         TField* field = ControlField(control);
-        const bool plainEdit = As<TCustomEdit>(control) && !field && !As<TCustomMemo>(control);
-        if ((field && IsNumericType(field->DataType())) ||
-            (plainEdit && !GetPropInfo(control, "DataField"))) {
-            // A plain edit counts when its text is a number (or empty).
-            bool numeric = field != nullptr;
-            if (!numeric) {
-                double value = 0;
-                const std::string text = Trim(control->GetText());
-                numeric = text.empty() || TryStrToFloat(text, value);
-            }
-            if (numeric) {
-                Key = 0;
-                RunCalculator(control);
-                return;
-            }
+        if (field && IsNumericType(field->DataType())) {
+            Key = 0;
+            RunCalculator(control);
+            return;
         }
     }
     TDataSet* d = MainDataSet();

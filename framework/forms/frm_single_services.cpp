@@ -513,12 +513,10 @@ bool TfrmSingle::LookupRule(const std::string& condition, Variant& rows) {
     if (!Brokers || Trim(condition).empty()) return false;
     const std::string table = Trim(Brokers->GetSysValue("SYS174")) == "Y" ? "EFSMC" : "ADMMQ";
     std::vector<Variant> list;
-    for (const auto& row : SimpleSqlRows("SELECT * FROM " + table + " WHERE " + condition, "*")) {
-        std::vector<Variant> values;
-        for (const std::string& v : row)
-            values.emplace_back(v);
-        list.push_back(VarArrayOf(values));
-    }
+    std::string sql = "SELECT * FROM " + table;
+    sql.append(" WHERE ").append(condition);
+    for (const auto& row : SimpleSqlRows(sql, "*"))
+        list.push_back(VarArrayOf(std::vector<Variant>(row.begin(), row.end())));
     if (list.empty()) return false;
     rows = VarArrayOf(list);
     return true;
@@ -534,10 +532,7 @@ bool TfrmSingle::LookupLatestRule(const std::string& condition, Variant& row) {
         "SELECT * FROM " + table + " WHERE " + condition + " ORDER BY " + dateColumn + " DESC",
         "*");
     if (rows.empty()) return false;
-    std::vector<Variant> values;
-    for (const std::string& v : rows.front())
-        values.emplace_back(v);
-    row = VarArrayOf(values);
+    row = VarArrayOf(std::vector<Variant>(rows.front().begin(), rows.front().end()));
     return true;
 }
 
