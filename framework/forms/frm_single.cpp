@@ -405,6 +405,8 @@ void TfrmSingle::PrepareSettings() {
 
 void TfrmSingle::LoadUserContext() {
     TfrmBase::LoadUserContext();
+    // The browse grid shows the module's main data set.
+    if (TdmBase* m = BaseModule(); m && !gdHead->DataSource()) gdHead->SetDataSource(m->dsMain);
     pgHead->SetActivePageIndex(0);
     pgHead->PageLastControls(PageLastControls.get());
     // The form's last input control is the last one of the last head page that has one.
@@ -422,6 +424,8 @@ void TfrmSingle::LoadUserContext() {
             const bool wasActive = s->cdsMain->Active();
             if (wasActive) s->cdsMain->Close();
             s->CreateMultiSelectedField();
+            // The new fields start visible: the system columns are hidden again.
+            s->SetSystemFieldsVisible(miManager->Checked());
             if (wasActive) s->cdsMain->Open();
         } catch (const std::exception& e) {
             LogException(&e, "SingleCF-MultiSelected", e.what());
@@ -613,6 +617,10 @@ void TfrmSingle::UpdateBatchActions() {
     miBBSelectAll->SetEnabled(EditState == esBrowse && miBBPrint->Enabled());
     miBBUnSelectAll->SetEnabled(miBBSelectAll->Enabled());
     if (TdmSingle* m = SingleModule()) m->SetMultiSelectedVisible(miBBSelectAll->Enabled());
+    // Rows can be chosen for batch work exactly while batch printing is possible (the grid
+    // starts without multi-selection, so selecting all would otherwise choose nothing).
+    if (gdHead->MultiSelect() != miBBSelectAll->Enabled())
+        gdHead->SetMultiSelect(miBBSelectAll->Enabled());
 }
 
 void TfrmSingle::ShowEditState(uint8_t code) {

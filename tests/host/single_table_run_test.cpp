@@ -192,6 +192,43 @@ TEST_F(SingleTableRunTest, AttachmentsAndDocumentsOfTheItem) {
     EXPECT_TRUE(checkedOut) << run.out << run.err;
 }
 
+TEST_F(SingleTableRunTest, BrowseGridShowsTheItems) {
+    // The selection column first, the user-defined and system columns hidden.
+    const test::HostRun run =
+        RunItems("dump gdHead\nclose\n", {"--start-param", "MB001 IN ('FG-0005', 'FG-0010')"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              "选定\tMB001\tMB002\tMB003\tMB004\tMB005\tMB006\tMB007\tMB008\tMB009\tMB010\tMB011"
+              "\tMB012\tMB013\tMB014\tMB015");
+    EXPECT_NE(run.out.find("\nN\tFG-0005\t开关电源模块\tKZ-105B\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nN\tFG-0010\t触摸显示面板\t"), std::string::npos) << run.out;
+}
+
+TEST_F(SingleTableRunTest, PrintAndBatchPrint) {
+    // The print hook runs for the current record; batch printing for every selected record in
+    // the order chosen, then the selection is gone; with none selected it prints nothing.
+    const test::HostRun run = RunItems(
+        "click miPrint\n"
+        "show lblPrinted.Caption\n"
+        "click miBBUnSelectAll\n"
+        "click miBBPrint\n"
+        "show lblPrinted.Caption\n"
+        "click miBBSelectAll\n"
+        "click miBBPrint\n"
+        "show lblPrinted.Caption\n"
+        "click miBBPrint\n"
+        "show lblPrinted.Caption\n"
+        "close\n",
+        {"--start-param", "MB001 IN ('FG-0005', 'FG-0010')"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "lblPrinted.Caption = 打印 FG-0005\n"
+              "lblPrinted.Caption = 打印 FG-0005\n"
+              "lblPrinted.Caption = 打印 FG-0005,打印 FG-0005,打印 FG-0010\n"
+              "lblPrinted.Caption = 打印 FG-0005,打印 FG-0005,打印 FG-0010\n")
+        << run.err;
+}
+
 TEST_F(SingleTableRunTest, PagesFollowTheKeyboardAndTheEditState) {
     const test::HostRun run = RunItems(
         "show tbsBrowse.TabVisible\n"

@@ -13,6 +13,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/menus.h"
+#include "platform/vcl/stdctrls.h"
 
 namespace kz {
 namespace {
@@ -67,6 +68,8 @@ class TfrmInvi02 : public TfrmSingle {
         RequiredFields = "cdsMain:MB002";
         // F10 opens the drawing of the item through the document service.
         DocumentFields = "cdsMain:MB001";
+        printed_ = MakeComponent<TLabel>(this, Status, "lblPrinted");
+        printed_->SetVisible(false);
         // The attachments of the current item.
         auto* attach = MakeComponent<TMenuItem>(this, nullptr, "miAttach");
         attach->SetCaption("附件(&A)");
@@ -87,15 +90,16 @@ class TfrmInvi02 : public TfrmSingle {
     bool DoPrint() override {
         TDataSet* d = MainDataSet();
         if (!d || !d->Active() || d->IsEmpty()) return false;
-        ++printed_;
-        Status->Panels()->Items(1)->SetText((PreviewPrint ? "预览 " : "打印 ") +
-                                            d->FieldByName("MB001")->AsString() + " #" +
-                                            IntToStr(printed_));
+        const std::string line =
+            (PreviewPrint ? "预览 " : "打印 ") + d->FieldByName("MB001")->AsString();
+        Status->Panels()->Items(1)->SetText(line);
+        // What was printed, in order, for the scripts to read.
+        printed_->SetCaption(printed_->Caption().empty() ? line : printed_->Caption() + "," + line);
         return true;
     }
 
   private:
-    int printed_ = 0;
+    TLabel* printed_ = nullptr;
 };
 KZ_DEFINE_CLASS(TfrmInvi02, TfrmSingle)
 void TfrmInvi02::DescribeClass(TClassBuilder<TfrmInvi02>&) {}
