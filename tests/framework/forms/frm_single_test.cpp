@@ -491,6 +491,89 @@ TEST_P(FrmSingleTest, OpenModesWithParametersCloseTheFormAfterTheSave) {
     }
 }
 
+TEST_P(FrmSingleTest, PageKeysKeepAnEditOnTheHeadPages) {
+    const int browse = form_->tbsBrowse->PageIndex();
+    ASSERT_EQ(form_->tbsHead2->PageIndex(), 1);
+    // The user-defined page has no tab of its own here: it is skipped.
+    ASSERT_FALSE(form_->tbsUDF->TabVisible());
+    struct Case {
+        const char* name;
+        bool editing;
+        bool barSecondPage;  // right 16
+        int from;
+        Word key;
+        TShiftState shift;
+        int to;
+    };
+    const TShiftState ctrl{ssCtrl}, ctrlShift{ssCtrl, ssShift};
+    const Case cases[] = {
+        {"editing, next from the last head page", true, false, 1, VK_TAB, ctrl, 0},
+        {"editing, next by page down", true, false, 1, VK_NEXT, ctrl, 0},
+        {"editing, next from the first page", true, false, 0, VK_TAB, ctrl, 1},
+        {"editing, previous from the first page", true, false, 0, VK_TAB, ctrlShift, 1},
+        {"editing, previous by page up", true, false, 0, VK_PRIOR, ctrl, 1},
+        {"editing, previous from the second page", true, false, 1, VK_TAB, ctrlShift, 0},
+        {"browsing, next from the last head page", false, false, 1, VK_TAB, ctrl, browse},
+        {"browsing, previous from the first page", false, false, 0, VK_TAB, ctrlShift, browse},
+        {"browsing, barred second page", false, true, 0, VK_TAB, ctrl, 0},
+        {"editing, barred second page", true, true, 0, VK_TAB, ctrl, 0},
+        {"editing, barred second page backwards", true, true, 0, VK_TAB, ctrlShift, 0},
+    };
+    Locate(StoredItemCodes("MB001 like 'FG%'").at(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrantAll(form_);
+        if (c.barSecondPage) form_->UserRights.set(16);
+        if (c.editing) ASSERT_TRUE(form_->DoEdit());
+        form_->pgHead->SetActivePageIndex(c.from);
+        EXPECT_EQ(form_->SendKeyDown(c.key, c.shift), 0);
+        EXPECT_EQ(form_->pgHead->ActivePageIndex(), c.to);
+        // The browse tab shows only while browsing.
+        EXPECT_EQ(form_->tbsBrowse->TabVisible(), !c.editing);
+        if (c.editing) ASSERT_TRUE(form_->DoCancel(false));
+        EXPECT_TRUE(form_->tbsBrowse->TabVisible());
+    }
+    ASSERT_TRUE(form_->DoAdd(true));
+    EXPECT_FALSE(form_->tbsBrowse->TabVisible());
+    EXPECT_FALSE(form_->tbsBrowse->Enabled());
+}
+
+TEST_P(FrmSingleTest, EnterMovesOnAndSavesAtTheLastInputControl) {
+    const std::string item = StoredItemCodes("MB001 like 'PK%'").at(3);
+    const std::string name = StoredValue(item, "MB002");
+    Locate(item);
+    ASSERT_TRUE(form_->DoEdit());
+    Set("MB002", "回车保存");
+    struct Case {
+        const char* name;
+        TWinControl* control;
+        TWinControl* next;  // focused afterwards
+        int page;           // active afterwards
+        TEditState state;
+    };
+    const Case cases[] = {
+        {"a control inside the page", form_->Edit("MB002"), form_->Edit("MB009"), 0, esEdit},
+        {"the last control of the first page", form_->Edit("MB010"), form_->memo, 1, esEdit},
+        {"a memo", form_->memo, form_->memo, 1, esEdit},
+        {"the last input control", form_->Edit("MB003"), nullptr, -1, esBrowse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form_->pgHead->SetActivePage(As<TTabSheet>(c.control->Parent()));
+        c.control->SetFocus();
+        ASSERT_EQ(form_->ActiveControl(), c.control);
+        c.control->SendKey(VK_RETURN);
+        if (c.next) EXPECT_EQ(form_->ActiveControl(), c.next);
+        if (c.page >= 0) EXPECT_EQ(form_->pgHead->ActivePageIndex(), c.page);
+        EXPECT_EQ(form_->EditState, c.state);
+        EXPECT_EQ(StoredValue(item, "MB002"), c.state == esBrowse ? "回车保存" : name);
+        // The memo took the line break as typed text.
+        if (c.control == form_->memo)
+            EXPECT_NE(form_->memo->GetText().find('\n'), std::string::npos)
+                << form_->memo->GetText();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FrmSingleTest, ::testing::Values("sqlite", "postgresql"));
 
 }  // namespace
