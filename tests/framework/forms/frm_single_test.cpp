@@ -4,6 +4,7 @@
 // colour filter, print formats, import) and two clients saving the same record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "framework/controls/kz_edits.h"
 #include "framework/data/dm_single.h"
 #include "framework/data/libstrs.h"
+#include "framework/data/user_def_ini.h"
 #include "framework/forms/form_builder.h"
 #include "framework/forms/frm_single.h"
 #include "framework/language/code_converter.h"
@@ -572,6 +574,463 @@ TEST_P(FrmSingleTest, EnterMovesOnAndSavesAtTheLastInputControl) {
             EXPECT_NE(form_->memo->GetText().find('\n'), std::string::npos)
                 << form_->memo->GetText();
     }
+}
+
+TEST_P(FrmSingleTest, UserDefinedFieldsTakeTheirLabelsAndValuesFromTheServer) {
+    struct Case {
+        const char* name;
+        const char* codePage;
+        const char* unlisted;             // ADMMD row removed, empty for none
+        std::vector<std::string> labels;  // UDF01, UDF02, UDF51
+    };
+    const Case cases[] = {
+        {"simplified display", "936", "", {"产地", "品名规格", "净重(kg)"}},
+        {"traditional display", "950", "", {"产地", "品名规格", "净重(kg)"}},
+        {"other display", "437", "", {"Origin", "Name and model", "Net weight (kg)"}},
+        {"an unlisted field is numbered", "936", "UDF51", {"产地", "品名规格", "自定义项3"}},
+        {"numbered in the order found",
+         "437",
+         "UDF01",
+         {"自定义项1", "Name and model", "自定义项3"}},
+    };
+    const std::string codePage = form_->KzConverter()->UICodePage;
+    form_->OpenWithCondition(Main(), "All", "MB001");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.unlisted)
+            Execute("DELETE FROM ADMMD WHERE MD001 = 'INVMB' AND MD002 = '" +
+                    std::string(c.unlisted) + "'");
+        form_->KzConverter()->UICodePage = c.codePage;
+        form_->SetupUserFields();
+        form_->KzConverter()->UICodePage = codePage;
+        const char* fields[] = {"UDF01", "UDF02", "UDF51"};
+        for (size_t i = 0; i < 3; ++i) {
+            auto* edit = As<TKzBtnDBEdit>(form_->FindComponent(std::string("ed") + fields[i]));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_TRUE(edit->Visible());
+            EXPECT_EQ(edit->DataSource(), Module()->dsMain);
+            EXPECT_EQ(edit->Caption(), c.labels[i]) << fields[i];
+            EXPECT_EQ(Main()->FieldByName(fields[i])->DisplayLabel(), c.labels[i]);
+            EXPECT_FALSE(Main()->FieldByName(fields[i])->Visible());
+        }
+    }
+    // Edits without a field stay hidden.
+    EXPECT_FALSE(As<TKzBtnDBEdit>(form_->FindComponent("edUDF03"))->Visible());
+
+    // A new record takes the default origin; the name and size make the combined name, and
+    // it follows each change of either.
+    ASSERT_TRUE(form_->DoAdd(true));
+    EXPECT_EQ(Field("UDF01"), "中国大陆");
+    Set("MB001", "T-UDF1");
+    Set("MB002", "六角螺栓");
+    Set("MB003", "M8×30");
+    EXPECT_EQ(Field("UDF02"), "六角螺栓 M8×30");
+    Set("MB003", "M10×40");
+    EXPECT_EQ(Field("UDF02"), "六角螺栓 M10×40");
+    // A field no definition follows changes nothing.
+    Set("UDF02", "手工改过");
+    Set("MB009", "12");
+    EXPECT_EQ(Field("UDF02"), "手工改过");
+    ASSERT_TRUE(form_->DoSave());
+    EXPECT_EQ(StoredValue("T-UDF1", "UDF02"), "手工改过");
+    EXPECT_EQ(StoredValue("T-UDF1", "UDF01"), "中国大陆");
+    // Editing recomputes it too.
+    Locate("T-UDF1");
+    ASSERT_TRUE(form_->DoEdit());
+    Set("MB002", "内六角螺栓");
+    EXPECT_EQ(Field("UDF02"), "内六角螺栓 M10×40");
+}
+
+TEST_P(FrmSingleTest, CalculatorOnNumericFieldsOnly) {
+    Locate(StoredItemCodes("MB001 like 'RM%'").at(0));
+    ASSERT_TRUE(form_->DoEdit());
+    auto* cost = As<TNumericField>(Main()->FieldByName("MB010"));
+    ASSERT_NE(cost, nullptr);
+    struct Case {
+        const char* name;
+        const char* field;
+        char key;
+        const char* percentFormat;  // display format of the field, empty for none
+        const char* editFormat;
+        bool calculator;
+        double stored;  // the field's value afterwards (numeric fields)
+    };
+    const Case cases[] = {
+        {"plus in a number", "MB009", '+', "", "", true, 12.5},
+        {"times in a number", "MB010", '*', "", "", true, 12.5},
+        {"divide in a number", "MB009", '/', "", "", true, 12.5},
+        {"plus in a percentage", "MB010", '+', "0.00%", "0.####", true, 1250},
+        {"the same text shown and edited", "MB010", '+', "0.00%", "", true, 12.5},
+        {"plus in a text", "MB002", '+', "", "", false, 0},
+        {"a digit in a number", "MB009", '7', "", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cost->DisplayFormat = c.percentFormat;
+        cost->EditFormat = c.editFormat;
+        calculator_->Expressions.clear();
+        TKzDBEdit* edit = form_->Edit(c.field);
+        edit->SetFocus();
+        TField* field = Main()->FieldByName(c.field);
+        const std::string shown = field->DisplayText();
+        const std::string before = edit->GetText();
+        const char left = edit->SendKeyPress(c.key);
+        if (c.calculator) {
+            EXPECT_EQ(left, 0);
+            ASSERT_EQ(calculator_->Expressions.size(), 1u);
+            EXPECT_EQ(calculator_->Expressions[0], shown);
+            EXPECT_DOUBLE_EQ(field->AsFloat(), c.stored);
+        } else {
+            EXPECT_EQ(left, c.key);
+            EXPECT_TRUE(calculator_->Expressions.empty());
+            EXPECT_NE(edit->GetText(), before);
+            EXPECT_NE(edit->GetText().find(c.key), std::string::npos);
+        }
+    }
+    cost->DisplayFormat = "";
+    cost->EditFormat = "";
+    // Nothing is written while browsing, nor when the calculator gives nothing back.
+    ASSERT_TRUE(form_->DoCancel(false));
+    const std::string stock = Field("MB009");
+    form_->RunCalculator(form_->Edit("MB009"));
+    EXPECT_EQ(Field("MB009"), stock);
+    EXPECT_EQ(Main()->State(), TDataSetState::dsBrowse);
+    ASSERT_TRUE(form_->DoEdit());
+    calculator_->Result = "";
+    form_->RunCalculator(form_->Edit("MB009"));
+    EXPECT_EQ(Field("MB009"), stock);
+}
+
+TEST_P(FrmSingleTest, ColourFilterNarrowsThePreviousCondition) {
+    // The colour rules of the program, read when the form is shown with colour management on.
+    Client client;
+    OpenClient(client, "DS", [](TfrmSingleSample* f) { f->ColourManage = true; });
+    TfrmSingleSample* f = client.form;
+    TClientDataSet* main = client.module->cdsMain;
+    ASSERT_NE(f->ColourComponents, nullptr);
+    TColorComponent* grid = f->ColourComponents->FindColourComponent("gdHead", "");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Conditions->Count(), 2);
+    ASSERT_EQ(f->pmColorCondition->Items()->Count(), 2);
+    EXPECT_NE(f->ColourQBEForm, nullptr);
+    auto items = [&]() {
+        std::vector<std::string> codes;
+        while (main->GetNextPacket() > 0) {
+        }
+        for (main->First(); !main->Eof(); main->Next())
+            codes.push_back(main->FieldByName("MB001")->AsString());
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    };
+    struct Case {
+        const char* name;
+        std::string previous;
+        std::vector<int> chosen;  // conditions switched on; -1 clicks the first menu item
+        std::string where;        // what the records shown satisfy
+        const char* message;      // shown when the filter fails
+    };
+    const std::string invalid = "INVMB.MB015='N'";
+    const std::string stock = "INVMB.MB009>=400";
+    const Case cases[] = {
+        {"two conditions after a query",
+         "MB001 like 'HW%'",
+         {0, 1},
+         "MB001 like 'HW%' and (MB015='N' or MB009>=400)",
+         ""},
+        {"one condition from the menu",
+         "MB001 like 'HW%'",
+         {-1},
+         "MB001 like 'HW%' and MB015='N'",
+         ""},
+        {"no previous condition", "", {0, 1}, "MB015='N' or MB009>=400", ""},
+        {"the previous condition already among them", stock, {0, 1}, "MB015='N' or MB009>=400", ""},
+        {"after all records", "All", {1}, "MB009>=400", ""},
+        {"no condition chosen", "MB001 like 'EC%'", {}, "MB001 like 'EC%'", ""},
+        {"a condition the database refuses",
+         "MB001 like 'RM%'",
+         {2},
+         "MB001 like 'RM%'",
+         "E;000032"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->OpenWithCondition(main, c.previous, "MB001");
+        for (int i = 0; i < grid->Conditions->Count(); ++i)
+            grid->Conditions->Items(i)->IsOn = false;
+        std::string saved;
+        for (int i : c.chosen) {
+            if (i == 2) {
+                saved = grid->Conditions->Items(0)->MatchValue;
+                grid->Conditions->Items(0)->MatchValue = "MB015 = = 'N'";
+                grid->Conditions->Items(0)->IsOn = true;
+            } else if (i >= 0) {
+                grid->Conditions->Items(i)->IsOn = true;
+            }
+        }
+        client.manager->Messages.clear();
+        if (!c.chosen.empty() && c.chosen[0] == -1)
+            f->ColourConditionClick(f->pmColorCondition->Items()->Items(0));
+        else
+            f->RunColourFilter();
+        if (!saved.empty()) grid->Conditions->Items(0)->MatchValue = saved;
+        EXPECT_EQ(items(), StoredItemCodes(c.where));
+        EXPECT_FALSE(items().empty());
+        EXPECT_EQ(f->LastCondition, c.previous);
+        EXPECT_EQ(f->pgHead->ActivePage(), f->tbsBrowse);
+        EXPECT_EQ(f->EditState, esBrowse);
+        if (*c.message) {
+            ASSERT_FALSE(client.manager->Messages.empty());
+            EXPECT_EQ(client.manager->Messages.back(), c.message);
+        } else {
+            EXPECT_TRUE(client.manager->Messages.empty());
+        }
+    }
+    EXPECT_EQ(invalid, grid->Conditions->Items(0)->MatchValue);
+}
+
+TEST_P(FrmSingleTest, LinkConditionsFromTheLinkRow) {
+    auto data = std::make_unique<TClientDataSet>(nullptr);
+    data->FieldDefs().Add("A", TFieldType::ftString, 30);
+    data->FieldDefs().Add("B", TFieldType::ftString, 30);
+    data->CreateDataSet();
+    // MR002 .. MR011: sequence, selector, source 1, source 2, program, target 1, target 2,
+    // separator, selector value, order.
+    auto row = [](const char* s1, const char* s2, const char* t1, const char* t2, const char* x) {
+        return std::vector<std::string>{"0001", "", s1, s2, "PURI01", t1, t2, x, "", "0001"};
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> row;
+        const char* a;
+        const char* b;
+        uint8_t sqlType;
+        std::string condition;
+    };
+    const Case cases[] = {
+        {"same source, same target", row("A", "A", "MA001", "MA001", ""), "V0001", "", 0,
+         "MA001='V0001'"},
+        {"same source, blank value", row("A", "A", "MA001", "MA001", ""), "  ", "x", 0, ""},
+        {"a quote in the value", row("A", "A", "MA001", "MA001", ""), "O'NEIL", "", 1,
+         "MA001='O''NEIL'"},
+        {"two sources, two targets", row("A", "B", "TC001", "TC002", ""), "2201", "0001", 0,
+         "TC001='2201' and TC002='0001'"},
+        {"two sources, two targets, one blank", row("A", "B", "TC001", "TC002", ""), "", "0001", 0,
+         "TC001='' and TC002='0001'"},
+        {"two sources, two targets, both blank", row("A", "B", "TC001", "TC002", ""), "", "", 0,
+         ""},
+        {"two sources, one target, separator", row("A", "B", "TC003", "TC003", "-"), "2201", "0001",
+         0, "TC003='2201-0001'"},
+        {"two sources, one target, no separator", row("A", "B", "TC003", "TC003", ""), "2201",
+         "0001", 1, "TC003='22010001'"},
+        {"one source, two targets, first dialect", row("A", "A", "TC001", "TC002", "-"),
+         "2201-0001", "", 0, "SUBSTRING(TC001,1,4)+'-'+SUBSTRING(TC002,1,4)='2201-0001'"},
+        {"one source, two targets, second dialect", row("A", "A", "TC001", "TC002", "-"), "2201-01",
+         "", 1, "TC001||'-'||TC002='2201-01'"},
+        {"one source, two targets, blank value", row("A", "A", "TC001", "TC002", "-"), "", "", 1,
+         ""},
+        {"a row too short", {"0001", "", "A"}, "x", "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data->Append();
+        data->FieldByName("A")->SetAsString(c.a);
+        data->FieldByName("B")->SetAsString(c.b);
+        data->Post();
+        EXPECT_EQ(TfrmSingle::LinkCondition(c.row, data.get(), c.sqlType), c.condition);
+    }
+
+    // The links of the sample program: the supplier and the currency open their programs.
+    EXPECT_EQ(form_->LinkFields, std::string("MB007\x03MB012\x03"));
+    const std::string item = StoredItemCodes("MB007 <> ''").at(0);
+    Locate(item);
+    std::string program, condition;
+    ASSERT_TRUE(form_->LookupLinkedValue(Main(), Main()->FieldByName("MB007"), program, condition));
+    EXPECT_EQ(program, "PURI01");
+    EXPECT_EQ(condition, "MA001='" + StoredValue(item, "MB007") + "'");
+    ASSERT_TRUE(form_->LookupLinkedValue(Main(), Main()->FieldByName("MB012"), program, condition));
+    EXPECT_EQ(program, "CMSI09");
+    EXPECT_EQ(condition, "MF001='" + StoredValue(item, "MB012") + "'");
+    EXPECT_FALSE(
+        form_->LookupLinkedValue(Main(), Main()->FieldByName("MB002"), program, condition));
+    Locate(StoredItemCodes("MB007 = ''").at(0));
+    EXPECT_FALSE(
+        form_->LookupLinkedValue(Main(), Main()->FieldByName("MB007"), program, condition));
+}
+
+TEST_P(FrmSingleTest, PrintFormatsWithTheLocalDefault) {
+    const std::string item = StoredItemCodes("MB001 like 'FG%'").at(0);
+    Locate(item);
+    std::vector<std::string> formats;
+    for (const auto& row : Stored("SELECT NT002 FROM WARRANT WHERE UPPER(NT001) LIKE '%INVR01%' "
+                                  "ORDER BY NT002"))
+        formats.push_back(row[0]);
+    ASSERT_GE(formats.size(), 2u);
+    EXPECT_EQ(form_->ProgramAlias, "INVR01");
+    WriteInstallFile("UserDef.ini",
+                     "[VoucherFormatDef]\r\nINVR01_" + item + "=" + formats[1] + "\r\n");
+    TMenuItem* menu = form_->miVoucherFormats;
+    form_->MenuItem1Click(nullptr);
+    ASSERT_EQ(menu->Count(), static_cast<int>(formats.size()));
+    for (int i = 0; i < menu->Count(); ++i) {
+        SCOPED_TRACE(formats[static_cast<size_t>(i)]);
+        EXPECT_EQ(menu->Items(i)->Caption(), formats[static_cast<size_t>(i)]);
+        EXPECT_TRUE(menu->Items(i)->Enabled());
+        EXPECT_TRUE(menu->Items(i)->RadioItem());
+        EXPECT_EQ(menu->Items(i)->Checked(), i == 1);
+    }
+    // Opening the menu again keeps it; the print pop-up fills its own.
+    form_->MenuItem1Click(nullptr);
+    EXPECT_EQ(menu->Count(), static_cast<int>(formats.size()));
+    form_->popPrintPopup(nullptr);
+    EXPECT_EQ(form_->miVoucherFormatsPrint->Count(), static_cast<int>(formats.size()));
+    EXPECT_TRUE(form_->miVoucherFormatsPrint->Items(1)->Checked());
+
+    // Choosing another format asks, then makes it the default of this computer.
+    ScriptedDialogs()->Answer(mrOk);
+    form_->VoucherFormatClick(menu->Items(0));
+    EXPECT_TRUE(Shown("W;100079"));
+    EXPECT_NE(LastText().find(formats[0]), std::string::npos);
+    EXPECT_TRUE(menu->Items(0)->Checked());
+    EXPECT_FALSE(menu->Items(1)->Checked());
+    EXPECT_EQ(TUserDefIni().GetDefaultFormat("INVR01", item), formats[0]);
+    // Declined, nothing changes; confirmed on the checked one, the default goes.
+    ScriptedDialogs()->Answer(mrCancel);
+    form_->VoucherFormatClick(menu->Items(0));
+    EXPECT_TRUE(menu->Items(0)->Checked());
+    ScriptedDialogs()->Answer(mrOk);
+    form_->VoucherFormatClick(menu->Items(0));
+    EXPECT_FALSE(menu->Items(0)->Checked());
+    EXPECT_EQ(TUserDefIni().GetDefaultFormat("INVR01", item), TUserDefIni::kNoFormat);
+
+    // A report without formats offers one disabled item.
+    form_->ProgramAlias = "NOSUCH";
+    form_->FillVoucherFormats(menu, true);
+    ASSERT_EQ(menu->Count(), 1);
+    EXPECT_FALSE(menu->Items(0)->Enabled());
+    EXPECT_EQ(menu->Items(0)->Caption(), "<无格式>");
+}
+
+TEST_P(FrmSingleTest, ImportSavesEachRecordAndStopsAtTheFirstFailure) {
+    const std::string existing = StoredItemCodes("MB001 like 'PK%'").at(0);
+    auto record = [](const std::string& code, const std::string& name) {
+        return "<item><head><row MB001=\"" + code + "\" MB002=\"" + name +
+               "\" MB003=\"导入规格\" MB009=\"15\"/></head></item>";
+    };
+    auto document = [](const std::string& records) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><dataimport "
+               "headfields=\"MB001|MB002|MB003|MB009|NOFIELD\" bodyfields=\"\">" +
+               records + "</dataimport>";
+    };
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::vector<std::string> stored;  // item codes saved
+        const char* message;              // shown at the end, empty for none
+        std::string text;                 // part of its text
+    };
+    const Case cases[] = {
+        {"two records",
+         document(record("IMP-01", "导入一") + record("IMP-02", "导入二")),
+         {"IMP-01", "IMP-02"},
+         "",
+         ""},
+        {"the second without a name",
+         document(record("IMP-11", "导入一") + record("IMP-12", "") + record("IMP-13", "导入三")),
+         {"IMP-11"},
+         "E;000032",
+         "已保存1笔"},
+        {"the second already stored",
+         document(record("IMP-21", "导入一") + record(existing, "导入二")),
+         {"IMP-21"},
+         "E;000032",
+         "已保存1笔"},
+        {"no XML",
+         "<dataimport headfields=\"MB001\"><item><head><row MB001=\"IMP-31\"/>",
+         {},
+         "E;000032",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form_->CloseOnShow = false;
+        form_->KeepOnAdd = true;
+        Messages().clear();
+        form_->ImportData(c.xml);
+        EXPECT_TRUE(form_->CloseOnShow);
+        EXPECT_FALSE(form_->KeepOnAdd);
+        EXPECT_EQ(form_->EditState, esBrowse);
+        for (const std::string& code : c.stored) {
+            EXPECT_EQ(StoredValue(code, "MB003"), "导入规格") << code;
+            EXPECT_EQ(StoredValue(code, "MB009"), "15") << code;
+        }
+        const std::string prefix = c.stored.empty() ? "IMP-3" : c.stored[0].substr(0, 5);
+        EXPECT_EQ(StoredItemCodes("MB001 like '" + prefix + "%'"), c.stored);
+        if (*c.message) {
+            ASSERT_FALSE(Messages().empty());
+            EXPECT_EQ(Messages().back(), c.message);
+            if (!c.text.empty())
+                EXPECT_NE(LastText().find(c.text), std::string::npos) << LastText();
+        } else {
+            EXPECT_TRUE(Messages().empty()) << Messages().front();
+        }
+    }
+    EXPECT_EQ(StoredValue(existing, "MB002"),
+              Stored("SELECT MB002 FROM INVMB WHERE MB001 = " + QuotedStr(existing))[0][0]);
+}
+
+TEST_P(FrmSingleTest, ImportModeSavesAndClosesTheWindow) {
+    Client client;
+    OpenClient(client, "DS", [](TfrmSingleSample* f) {
+        f->OpenMode = 11;
+        f->StartParamText =
+            "<dataimport headfields=\"MB001|MB002|MB003\"><a><head><row MB001=\"IMP-41\" "
+            "MB002=\"甲\" MB003=\"乙\"/></head></a><b><head><row MB001=\"IMP-42\" MB002=\"丙\" "
+            "MB003=\"丁\"/></head></b></dataimport>";
+    });
+    EXPECT_TRUE(client.form->CloseOnShow);
+    EXPECT_EQ(StoredItemCodes("MB001 like 'IMP-4%'"),
+              (std::vector<std::string>{"IMP-41", "IMP-42"}));
+    EXPECT_EQ(StoredValue("IMP-42", "MB003"), "丁");
+    EXPECT_EQ(client.form->ReturnCode, 2);
+    Application()->ProcessMessages();
+    client.form = nullptr;
+}
+
+TEST_P(FrmSingleTest, TheSecondOfTwoClientsSavingTheSameRecordIsRefused) {
+    const std::string item = StoredItemCodes("MB001 like 'HW%'").at(4);
+    const std::string flag = StoredValue(item, "FLAG");
+    Client other;
+    OpenClient(other, "DS");
+    TClientDataSet* theirs = other.module->cdsMain;
+    other.form->OpenWithCondition(theirs, "MB001 = " + QuotedStr(item), "MB001");
+    form_->OpenWithCondition(Main(), "MB001 = " + QuotedStr(item), "MB001");
+    // Both start editing the same record.
+    ASSERT_TRUE(form_->DoEdit());
+    ASSERT_TRUE(other.form->DoEdit());
+    Set("MB002", "第一位用户");
+    theirs->FieldByName("MB002")->SetAsString("第二位用户");
+    theirs->FieldByName("MB003")->SetAsString("第二位的规格");
+    ASSERT_TRUE(form_->DoSave());
+    EXPECT_EQ(StoredValue(item, "MB002"), "第一位用户");
+    // The second save finds the record changed: refused, still editing, the user's values
+    // kept, the database keeping the first user's.
+    other.manager->Messages.clear();
+    EXPECT_FALSE(other.form->DoSave());
+    EXPECT_NE(std::find(other.manager->Messages.begin(), other.manager->Messages.end(), "E;000008"),
+              other.manager->Messages.end());
+    EXPECT_EQ(other.form->EditState, esEdit);
+    EXPECT_EQ(theirs->State(), TDataSetState::dsEdit);
+    EXPECT_TRUE(other.form->LastSaveFailed);
+    EXPECT_EQ(theirs->FieldByName("MB002")->AsString(), "第二位用户");
+    EXPECT_EQ(theirs->FieldByName("MB003")->AsString(), "第二位的规格");
+    EXPECT_EQ(StoredValue(item, "MB002"), "第一位用户");
+    EXPECT_NE(StoredValue(item, "MB003"), "第二位的规格");
+    EXPECT_EQ(StoredValue(item, "FLAG"), IntToStr(StrToIntDef(flag, -9) + 1));
+    // Cancelling discards the refused edit.
+    ScriptedDialogs()->Answer(mrCancel);
+    other.form->DoCancel(true);
+    EXPECT_EQ(other.form->EditState, esBrowse);
+    EXPECT_EQ(theirs->ChangeCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrmSingleTest, ::testing::Values("sqlite", "postgresql"));
