@@ -673,7 +673,8 @@ void TfrmSingle::RunColourFilter() {
     if (filter.size() >= 3) {
         filter.resize(filter.size() - 3);
         condition = filter;
-        if (!Trim(previous).empty() &&
+        // "All" stands for no condition at all: nothing to narrow.
+        if (!Trim(previous).empty() && !SameText(Trim(previous), "All") &&
             UpperCase(filter).find(UpperCase(previous)) == std::string::npos)
             condition = "(" + previous + ") and (" + filter + ")";
     } else {
@@ -684,10 +685,14 @@ void TfrmSingle::RunColourFilter() {
         TCursorScope hourglass(crHourGlass);
         TopRowStep();
         try {
-            m->cdsMain->Close();
-            m->cdsMain->DataRequest(VarArrayOf({Variant(condition), Variant(LastOrder)}));
-            m->cdsMain->Open();
+            // The colour data first, as a query opens them: reopening it after the main data
+            // set would disturb the packets the main data set still has to fetch.
             OpenColourData(condition, LastOrder);
+            m->cdsMain->Close();
+            m->cdsMain->DataRequest(
+                VarArrayOf({Variant(SameText(Trim(condition), "All") ? std::string() : condition),
+                            Variant(LastOrder)}));
+            m->cdsMain->Open();
         } catch (const std::exception& e) {
             LogException(&e, "SingleCF-ColourFilter", e.what());
             Brokers->ShowMessage("E", "000032",

@@ -46,22 +46,32 @@ class ServerModuleFixture : public DmRadicalFixture,
     // A module of the program for the user, with the work center's service signed on for the
     // same user as the broker's validator and counter.
     // owner: the program form the module belongs to, if any.
-    TdmBase* Connect(const std::string& program, const std::string& user = "DS",
-                     TComponent* owner = nullptr) {
-        brokers_->ProgramID = program;
-        brokers_->UserID = user;
-        manager_->Ticket = IssueTicket(*db_->Open(), user);
+    template <class Module = TdmBase>
+    Module* Connect(const std::string& program, const std::string& user = "DS",
+                    TComponent* owner = nullptr) {
+        auto* m = ConnectWith<Module>(*brokers_, *manager_, program, user, owner);
+        dm_.reset(m);
+        return m;
+    }
+
+    // The same for another client: its own broker and manager stand-in, so its own session on
+    // the server. The module is the caller's (or its owner's) to free.
+    template <class Module = TdmBase>
+    Module* ConnectWith(TBrokers& brokers, TManagerStandIn& manager, const std::string& program,
+                        const std::string& user = "DS", TComponent* owner = nullptr) {
+        brokers.ProgramID = program;
+        brokers.UserID = user;
+        manager.Ticket = IssueTicket(*db_->Open(), user);
         Variant service = CreateOleObject(protocol::service::kProgId);
-        EXPECT_EQ(service.Call(protocol::kUseTicket, {Variant(manager_->Ticket)}).AsInteger(), 0);
+        EXPECT_EQ(service.Call(protocol::kUseTicket, {Variant(manager.Ticket)}).AsInteger(), 0);
         std::vector<Variant> args = {Variant(user), Variant("KZN"), Variant()};
         EXPECT_EQ(service.Call(protocol::service::kConnect, args).AsInteger(), 0);
-        brokers_->Validator = service;
-        brokers_->Counter = service;
-        brokers_->SysValues->Clear();
-        brokers_->LoadSysInfo();
-        dm_.reset(New<TdmBase>(owner));
-        dm_->Brokers = brokers_.get();
-        auto* m = static_cast<TdmBase*>(dm_.get());
+        brokers.Validator = service;
+        brokers.Counter = service;
+        brokers.SysValues->Clear();
+        brokers.LoadSysInfo();
+        auto* m = New<Module>(owner);
+        m->Brokers = &brokers;
         EXPECT_TRUE(m->ConnectServer());
         return m;
     }
