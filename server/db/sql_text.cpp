@@ -179,11 +179,11 @@ class Scanner {
 };
 
 // Words that have no place in a query that only reads, wherever they stand (a data-changing
-// WITH, SELECT ... INTO, FOR UPDATE).
+// WITH, SELECT ... INTO, FOR UPDATE). ATTACH and DETACH are statements of their own, refused
+// by the first word; inside a SELECT they can only name something (the attachment table).
 constexpr std::string_view kWritingWords[] = {
-    "INSERT", "UPDATE",   "DELETE", "MERGE",  "INTO",    "DROP",   "CREATE",
-    "ALTER",  "TRUNCATE", "GRANT",  "REVOKE", "ATTACH",  "DETACH", "PRAGMA",
-    "VACUUM", "REINDEX",  "COPY",   "CALL",   "EXECUTE", "LOCK",
+    "INSERT", "UPDATE", "DELETE", "MERGE",  "INTO",    "DROP", "CREATE", "ALTER",   "TRUNCATE",
+    "GRANT",  "REVOKE", "PRAGMA", "VACUUM", "REINDEX", "COPY", "CALL",   "EXECUTE", "LOCK",
 };
 
 }  // namespace

@@ -78,14 +78,15 @@ TAppServerObject::State::State(TServerSession::Opener opener)
         std::vector<Variant> a = ArgArray(input);
         MainCondition = a.size() > drCondition ? ClientClause(a[drCondition]) : std::string();
         MainOrder = a.size() > drOrder ? ClientClause(a[drOrder]) : std::string();
-        ConfigureMain();
+        // The colour data's cursor may still be handing out packets: it is left alone.
+        ConfigureMainOnly();
         return Variant();
     });
     Color->OnDataRequest = TDataRequestEvent::Function([this](TObject*, const Variant& input) {
         std::vector<Variant> a = ArgArray(input);
         ColorCondition = a.size() > drCondition ? ClientClause(a[drCondition]) : std::string();
         ColorOrder = a.size() > drOrder ? ClientClause(a[drOrder]) : std::string();
-        ConfigureMain();
+        ConfigureColorOnly();
         return Variant();
     });
 }
@@ -121,6 +122,11 @@ std::string TAppServerObject::State::MainSql(const std::string& condition,
 }
 
 void TAppServerObject::State::ConfigureMain() {
+    ConfigureMainOnly();
+    ConfigureColorOnly();
+}
+
+void TAppServerObject::State::ConfigureMainOnly() {
     std::string table = Session.ServerValue("M11_TABLE");
     std::string keys = StringReplaceAll(Session.ServerValue("M11_KEY"), ",", ";");
     std::string order = MainOrder.empty() ? StringReplaceAll(keys, ";", ",") : MainOrder;
@@ -129,6 +135,11 @@ void TAppServerObject::State::ConfigureMain() {
     Main->TableName = IsSqlIdentifier(table) ? table : std::string();
     Main->KeyFields = keys;
     Main->Reset();
+}
+
+void TAppServerObject::State::ConfigureColorOnly() {
+    std::string keys = StringReplaceAll(Session.ServerValue("M11_KEY"), ",", ";");
+    std::string limit = TopRow > 0 ? " LIMIT " + IntToStr(TopRow) : std::string();
     std::string colorOrder = ColorOrder.empty() ? StringReplaceAll(keys, ";", ",") : ColorOrder;
     Color->CommandText = MainSql(ColorCondition, colorOrder) + limit;
     Color->KeyFields = keys;

@@ -30,7 +30,11 @@ struct TAppServerObject::State {
     TProvider* Provider(const std::string& name);
     // The main query with a condition and order; no order when counting.
     std::string MainSql(const std::string& condition, const std::string& order);
+    // The main and colour providers from the program's main query and the last requests; each
+    // alone when only its own request changed.
     void ConfigureMain();
+    void ConfigureMainOnly();
+    void ConfigureColorOnly();
     // The base-data rights of the signed-on user over the records a condition selects.
     Variant BaseLimitedRecords(std::string prefix, const std::string& condition);
 };

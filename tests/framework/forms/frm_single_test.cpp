@@ -385,10 +385,9 @@ TEST_P(FrmSingleTest, AFailedEditIsDiscardedEvenWhenTheUserKeepsIt) {
     EXPECT_EQ(StoredValue(item, "MB002"), name);
 }
 
-// The server's read-only check refuses any statement that names the table ATTACH (it takes the
-// table for SQLite's ATTACH statement), so the list of records with attachments comes back
-// empty. Enable once the check tells the table from the statement.
-TEST_P(FrmSingleTest, DISABLED_AttachmentKeysComeFromTheServer) {
+// The records with attachments, as the server lists them (a read of the table ATTACH, whose
+// name is also a statement word of SQLite).
+TEST_P(FrmSingleTest, AttachmentKeysComeFromTheServer) {
     form_->LoadAttachmentKeys();
     const auto attached = AttachedKeys();
     ASSERT_GE(attached.size(), 2u);
@@ -400,9 +399,8 @@ TEST_P(FrmSingleTest, DISABLED_AttachmentKeysComeFromTheServer) {
 TEST_P(FrmSingleTest, DeletingARecordRemovesItsAttachments) {
     const auto attached = AttachedKeys();
     ASSERT_GE(attached.size(), 2u);
-    // The keys as the server lists them.
-    for (const std::string& key : attached)
-        form_->AttachmentKeys->Add(key);
+    form_->LoadAttachmentKeys();
+    ASSERT_EQ(form_->AttachmentKeys->Count(), static_cast<int>(attached.size()));
     const std::string item = attached[0];
     const std::string other = attached[1];
     struct Case {

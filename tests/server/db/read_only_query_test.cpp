@@ -30,6 +30,7 @@ const Hostile kHostile[] = {
     {"PragmaWrite", "PRAGMA user_version = 5"},
     {"PragmaAfterSelect", "SELECT 1; PRAGMA writable_schema = 1"},
     {"Attach", "ATTACH DATABASE 'other.db' AS other"},
+    {"AttachAfterSelect", "SELECT 1; ATTACH DATABASE 'other.db' AS other"},
     {"LineCommentHidesNothing", "select 1 --\n; delete from ITEMS"},
     {"BlockCommentEndsEarly", "select 1 /* x */ ; delete from ITEMS /* y */"},
     {"QuotedSemicolonThenStatement", "SELECT ';' AS T; DELETE FROM ITEMS"},
@@ -120,6 +121,7 @@ TEST_P(ReadOnlyQueryTest, RunsSelects) {
          "SELECT CODE FROM ITEMS WHERE QTY = 0 UNION SELECT 'X' FROM ITEMS ORDER BY 1",
          {"C3", "X"}},
         {"Subquery", "SELECT CODE FROM ITEMS WHERE QTY = (SELECT MAX(QTY) FROM ITEMS)", {"B2"}},
+        {"StatementWordAsName", "SELECT ATTACH.CODE FROM ITEMS ATTACH WHERE CODE = 'A1'", {"A1"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(c.sql), c.rows) << c.name;

@@ -2,6 +2,8 @@
 // main table with client conditions, saved schemes.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/db/client_data_set.h"
 #include "platform/db/remote_server.h"
 #include "platform/rtl/datetime.h"
@@ -119,6 +121,35 @@ TEST_P(AppServerObjectTest, MainTableOpensWithTheClientsCondition) {
     cds->DataRequest(VarArrayOf({Variant("All"), Variant("")}));
     cds->Open();
     EXPECT_EQ(cds->RecordCount(), Count("SELECT COUNT(*) FROM ADMMA"));
+}
+
+// The colour data and the main data are read side by side in packets: a request of one
+// does not restart the other's reading, so no record comes twice or goes missing.
+TEST_P(AppServerObjectTest, MainAndColourDataReadInPacketsSideBySide) {
+    ASSERT_EQ(Connect("DS", "KZN", "KZNDEMO", "INVI02"), 0);
+    const int64_t total = Count("SELECT COUNT(*) FROM INVMB");
+    ASSERT_GT(total, 6);
+    auto main = DataSet("pvdMain");
+    auto colour = DataSet("pvdColor");
+    for (TClientDataSet* d : {main.get(), colour.get()}) {
+        d->PacketRecords = 3;
+        d->FetchOnDemand = false;
+    }
+    main->Open();
+    ASSERT_EQ(main->RecordCount(), 3);
+    colour->Close();
+    colour->DataRequest(VarArrayOf({Variant("INVMB.MB015 = 'Y'"), Variant("")}));
+    colour->Open();
+    while (main->GetNextPacket() > 0) {
+    }
+    while (colour->GetNextPacket() > 0) {
+    }
+    std::set<std::string> codes;
+    for (main->First(); !main->Eof(); main->Next())
+        codes.insert(main->FieldByName("MB001")->AsString());
+    EXPECT_EQ(main->RecordCount(), total);
+    EXPECT_EQ(static_cast<int64_t>(codes.size()), total);
+    EXPECT_EQ(colour->RecordCount(), Count("SELECT COUNT(*) FROM INVMB WHERE MB015 = 'Y'"));
 }
 
 TEST_P(AppServerObjectTest, HostileConditionsChangeNothing) {
