@@ -370,6 +370,16 @@ void TScriptRunner::Click(TCustomForm* form, const std::string& name) {
     auto* windowed = dynamic_cast<TWinControl*>(control);
     if (windowed && windowed != form && windowed->TabStop() && windowed->CanFocus())
         windowed->SetFocus();
+    // A person's click turns a check box over and checks a radio button (each then reports
+    // its click); other controls take the click itself.
+    if (auto* box = dynamic_cast<TCustomCheckBox*>(control)) {
+        box->Toggle();
+        return;
+    }
+    if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
+        radio->SetChecked(true);
+        return;
+    }
     control->Click();
 }
 

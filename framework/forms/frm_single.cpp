@@ -1172,7 +1172,7 @@ void TfrmSingle::SavedConditionClick(TObject* item) {
     if (schemes && schemes->Active())
         for (schemes->First(); !schemes->Eof(); schemes->Next()) {
             if (schemes->FieldByName("NCONDITION")->AsString() == name &&
-                SameText(Trim(schemes->FieldByName("USERID")->AsString()), Brokers->UserID) &&
+                SameText(Trim(schemes->FieldByName("CREATOR")->AsString()), Brokers->UserID) &&
                 SameText(Trim(schemes->FieldByName("PROGRAMME")->AsString()), GetProgramCode())) {
                 found = true;
                 break;

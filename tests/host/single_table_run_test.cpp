@@ -229,6 +229,48 @@ TEST_F(SingleTableRunTest, PrintAndBatchPrint) {
         << run.err;
 }
 
+TEST_F(SingleTableRunTest, SavedConditionsExportAndOptions) {
+    // A scheme of the advanced page kept for the user: the query button offers it.
+    Query(
+        "INSERT INTO KZCONDITION (NCONDITION, CREATOR, PROGRAMME, CREATE_DATE, VCONDITION, "
+        "ActivePage) VALUES ('成品', 'KZ', 'INVI02', '20261201', '100' || char(7) || "
+        "'(INVMB.MB001 IN (''FG-0005'', ''FG-0010''))' || char(3) || char(3) || '0' || "
+        "char(3), 1)");
+    const test::HostRun run = RunItems(
+        "show btnQuery.Style\n"
+        "click mnu0\n"
+        "show pgHead.ActivePage\n"
+        "dump gdHead\n"
+        // The plain export: the file is made and the user declines to open it.
+        "answer no\n"
+        "key Ctrl+F2\n"
+        // Options: adding no longer keeps on adding.
+        "click miOptions\n"
+        "click chkKeepOnAdd\n"
+        "click btnOK\n"
+        "key F5\nfocus edMB001\ntype T-900\nfocus edMB002\ntype 己\nfocus edMB003\ntype 9\n"
+        "key F12\n"
+        "show edMB001.Text\n"
+        "show btnOK.Enabled\n"
+        "close\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* expected :
+         {"btnQuery.Style = tbsDropDown\n", "pgHead.ActivePage = tbsBrowse\n",
+          "N\tFG-0005\t开关电源模块\t", "N\tFG-0010\t触摸显示面板\t", "是否打开文档?",
+          "dialog form ", "edMB001.Text = T-900\n", "btnOK.Enabled = False\n"})
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+    // Only the two items of the scheme came back.
+    EXPECT_EQ(run.out.find("EC-0002"), std::string::npos) << run.out;
+    bool exported = false;
+    const std::filesystem::path folder = std::filesystem::path(Install()) / "c_data" / "KZ";
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            exported = exported || (entry.path().filename().string().rfind("INVI02_", 0) == 0 &&
+                                    entry.path().extension() == ".xls");
+    EXPECT_TRUE(exported);
+    EXPECT_EQ(Items("MB001 = 'T-900'").size(), 1u);
+}
+
 TEST_F(SingleTableRunTest, PagesFollowTheKeyboardAndTheEditState) {
     const test::HostRun run = RunItems(
         "show tbsBrowse.TabVisible\n"
