@@ -45,6 +45,12 @@ bool StartsText(const std::string& prefix, const std::string& text) {
     return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
 
+// A component's setting in the settings document; empty when it has none.
+std::string SettingOf(const TMT_Doc* doc, const std::string& id, const char* name) {
+    const std::string value = doc->ComponentSetting(id, name);
+    return value == TMT_Doc::NoValue ? std::string() : value;
+}
+
 std::string Quoted(const std::string& value) {
     return StringReplaceAll(value, "'", "''");
 }
@@ -138,7 +144,7 @@ void TfrmSingle::SetUDFHints() {
         if (!StartsText("UDF", field->FieldName())) continue;
         auto* edit = As<TKzBtnDBEdit>(FindComponent("ed" + field->FieldName()));
         if (!edit) continue;
-        const std::string source = GetSettingsDoc()->ComponentSetting(edit->Name(), "DataSource");
+        const std::string source = SettingOf(GetSettingsDoc(), edit->Name(), "DataSource");
         std::string hint;
         if (!source.empty() && !SameText(source, "Custom"))
             hint = StringReplaceAll(TranslateText("sQuery", "%s查询"), "%s", edit->Caption());
@@ -156,11 +162,11 @@ void TfrmSingle::HandleF2Key(Word& key, TWinControl* control) {
     if (!field) return;
     TMT_Doc* doc = GetSettingsDoc();
     const std::string name = control->Name();
-    const std::string source = doc->ComponentSetting(name, "DataSource");
+    const std::string source = SettingOf(doc, name, "DataSource");
     std::string value;
     bool picked = false;
     if (!source.empty() && !SameText(source, "Custom")) {
-        const std::string ref = doc->ComponentSetting(name, "RefFileID");
+        const std::string ref = SettingOf(doc, name, "RefFileID");
         const size_t dash = ref.find('-');
         Variant window;
         if (!Brokers->CheckValue(
@@ -173,16 +179,16 @@ void TfrmSingle::HandleF2Key(Word& key, TWinControl* control) {
         if (parts.size() < 2) return;
         std::vector<Variant> params(10, Variant(std::string()));
         size_t at = 0;
-        for (const std::string& f : SplitString(doc->ComponentSetting(name, "RefCondID"), ',')) {
+        for (const std::string& f : SplitString(SettingOf(doc, name, "RefCondID"), ',')) {
             if (at >= params.size()) break;
             if (Trim(f).empty()) continue;
             params[at++] = Variant(TextOf(field->DataSet(), f));
         }
         Variant result;
-        Brokers->F2GetData(
-            VarToStr(parts[0]), VarToStr(parts[1]), result, doc->ComponentSetting(name, "F2Field"),
-            doc->ComponentSetting(name, "F2FieldID"), doc->ComponentSetting(name, "RefFieldID"), 0,
-            {}, false, false, {}, VarArrayOf(params));
+        Brokers->F2GetData(VarToStr(parts[0]), VarToStr(parts[1]), result,
+                           SettingOf(doc, name, "F2Field"), SettingOf(doc, name, "F2FieldID"),
+                           SettingOf(doc, name, "RefFieldID"), 0, {}, false, false, {},
+                           VarArrayOf(params));
         const std::vector<Variant> rows = brokers::Elements(result);
         if (rows.empty()) return;
         std::vector<std::string> columns;
@@ -197,7 +203,8 @@ void TfrmSingle::HandleF2Key(Word& key, TWinControl* control) {
         value = field->AsString();
         const std::string before = value;
         Brokers->GetPhrase(value);
-        picked = value != before;
+        // A lookup left without a choice answers nothing: the field keeps its text.
+        picked = !value.empty() && value != before;
     }
     if (!picked || field->ReadOnly) return;
     TDataSet* d = field->DataSet();

@@ -271,6 +271,26 @@ TEST_F(SingleTableRunTest, SavedConditionsExportAndOptions) {
     EXPECT_EQ(Items("MB001 = 'T-900'").size(), 1u);
 }
 
+TEST_F(SingleTableRunTest, UserDefinedFieldsOnTheirPage) {
+    // The labels of the sample's fields, the hint of their lookup, and a lookup left without
+    // a choice keeping the field's text.
+    const test::HostRun run = RunItems(
+        "key F7\nkey Ctrl+Tab\nshow pgHead.ActivePage\n"
+        "show edUDF01.Caption\nshow edUDF02.Caption\nshow edUDF01.Hint\n"
+        "focus edUDF01\nkey F2\nshow edUDF01.Text\nshow edUDF03.Visible\n"
+        "answer ok\nkey Escape\nclose\n",
+        {"--start-param", "MB001='FG-0005'"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find("dialog")),
+              "pgHead.ActivePage = tbsUDF\n"
+              "edUDF01.Caption = 产地\n"
+              "edUDF02.Caption = 品名规格\n"
+              "edUDF01.Hint = [F2]常用语查询\n"
+              "edUDF01.Text = 中国大陆\n"
+              "edUDF03.Visible = False\n")
+        << run.err;
+}
+
 TEST_F(SingleTableRunTest, PagesFollowTheKeyboardAndTheEditState) {
     const test::HostRun run = RunItems(
         "show tbsBrowse.TabVisible\n"
