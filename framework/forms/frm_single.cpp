@@ -545,23 +545,9 @@ void TfrmSingle::LoadFieldSettings() {
 
 void TfrmSingle::AfterLoadGridViews() {
     TfrmBase::AfterLoadGridViews();
-    TdmBase* m = BaseModule();
-    if (!m) return;
-    const std::vector<std::string> keys = SplitString(m->MasterKey, ',');
-    auto isKey = [&](const std::string& name) {
-        return std::any_of(keys.begin(), keys.end(),
-                           [&](const std::string& k) { return SameText(Trim(k), name); });
-    };
     const std::string required = "," + UpperCase(StringReplaceAll(RequiredFields, " ", "")) + ",";
-    for (TComponent* component : ComponentList()) {
-        auto* c = As<TControl>(component);
-        if (!c) continue;
-        if (!GetPropInfo(c, "DataSource") || !GetPropInfo(c, "DataField")) continue;
-        auto* source = As<TDataSource>(GetObjectProp(c, "DataSource"));
-        if (!source || source->DataSet() != m->cdsMain) continue;
-        const std::string field = GetPropText(c, "DataField");
-        if (field.empty()) continue;
-        if (isKey(field))
+    for (const auto& [c, field] : MainFieldControls()) {
+        if (IsKeyField(field))
             c->SetColor(kKeyFieldColour);
         else if (required.find("," + UpperCase(field) + ",") != std::string::npos ||
                  required.find(":" + UpperCase(field) + ",") != std::string::npos)
@@ -570,22 +556,39 @@ void TfrmSingle::AfterLoadGridViews() {
     gdHead->Invalidate();
 }
 
+std::vector<std::pair<TControl*, std::string>> TfrmSingle::MainFieldControls() const {
+    std::vector<std::pair<TControl*, std::string>> list;
+    TdmBase* m = BaseModule();
+    if (!m) return list;
+    for (TComponent* component : ComponentList()) {
+        auto* c = As<TControl>(component);
+        if (!c || !GetPropInfo(c, "DataSource") || !GetPropInfo(c, "DataField")) continue;
+        auto* source = As<TDataSource>(GetObjectProp(c, "DataSource"));
+        if (!source || source->DataSet() != m->cdsMain) continue;
+        std::string field = GetPropText(c, "DataField");
+        if (!field.empty()) list.emplace_back(c, std::move(field));
+    }
+    return list;
+}
+
+bool TfrmSingle::IsKeyField(const std::string& fieldName) const {
+    TdmBase* m = BaseModule();
+    if (!m || Trim(fieldName).empty()) return false;
+    for (const std::string& k : SplitString(m->MasterKey, ','))
+        if (SameText(Trim(k), Trim(fieldName))) return true;
+    return false;
+}
+
 void TfrmSingle::RequireComboFields() {
     if (KzConverter()->SystemCodePage == "936" && KzConverter()->UICodePage == "936") return;
     TdmBase* m = BaseModule();
     if (!m) return;
     std::string fields;
     const std::string required = UpperCase(RequiredFields);
-    for (TComponent* component : ComponentList()) {
-        auto* c = As<TControl>(component);
-        if (!c) continue;
+    for (const auto& [c, name] : MainFieldControls()) {
         auto* combo = As<TCustomComboBox>(c);
-        if (!combo || !combo->Enabled() || !combo->Visible()) continue;
-        if (IsReadOnlyControl(combo)) continue;
-        if (!GetPropInfo(combo, "DataSource") || !GetPropInfo(combo, "DataField")) continue;
-        auto* source = As<TDataSource>(GetObjectProp(combo, "DataSource"));
-        if (!source || source->DataSet() != m->cdsMain) continue;
-        TField* field = m->cdsMain->FindField(GetPropText(combo, "DataField"));
+        if (!combo || !combo->Enabled() || !combo->Visible() || IsReadOnlyControl(combo)) continue;
+        TField* field = m->cdsMain->FindField(name);
         if (!field || field->ReadOnly) continue;
         if (required.find(UpperCase(field->FieldName())) != std::string::npos) continue;
         if (!fields.empty()) fields += ",";
@@ -642,19 +645,8 @@ void TfrmSingle::ShowEditState(uint8_t code) {
             onHead = IsInside(c, pgHead->Pages(i));
         if (onHead) c->SetEnabled(code != 1);
     }
-    if (TdmBase* m = BaseModule()) {
-        const std::vector<std::string> keys = SplitString(m->MasterKey, ',');
-        for (TComponent* component : ComponentList()) {
-            auto* c = As<TControl>(component);
-            if (!c) continue;
-            if (!GetPropInfo(c, "DataSource") || !GetPropInfo(c, "DataField")) continue;
-            auto* source = As<TDataSource>(GetObjectProp(c, "DataSource"));
-            if (!source || source->DataSet() != m->cdsMain) continue;
-            const std::string field = GetPropText(c, "DataField");
-            for (const std::string& k : keys)
-                if (!field.empty() && SameText(Trim(k), field)) c->SetEnabled(code != 2);
-        }
-    }
+    for (const auto& [c, field] : MainFieldControls())
+        if (IsKeyField(field)) c->SetEnabled(code != 2);
     ApplyPageRights(code != 1);
     TfrmBase::ShowEditState(code);
 }
@@ -1265,10 +1257,7 @@ void TfrmSingle::gdHeadCalcTitleImage(TObject*, TField* Field,
 
 void TfrmSingle::gdHeadCalcTitleAttributes(TObject*, const std::string& AFieldName, TFont*,
                                            TColor& ABrush, TAlignment&) {
-    TdmBase* m = BaseModule();
-    if (!m) return;
-    for (const std::string& k : SplitString(m->MasterKey, ','))
-        if (SameText(Trim(k), AFieldName)) ABrush = kKeyFieldColour;
+    if (IsKeyField(AFieldName)) ABrush = kKeyFieldColour;
 }
 
 }  // namespace kz

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/forms/frm_base.h"
@@ -245,6 +246,9 @@ class TfrmSingle : public TfrmBase {
 
   private:
     void BuildComponents();
+    // The controls bound to a field of cdsMain, each with the field's name.
+    std::vector<std::pair<TControl*, std::string>> MainFieldControls() const;
+    bool IsKeyField(const std::string& fieldName) const;
     void BuildSavedConditionMenu();
     void BuildColourMenu();
     void LoadLinkFields();
