@@ -93,6 +93,7 @@ TSelectPanel::TSelectPanel(TComponent* owner)
                       "多选-信息开窗", "多选-删除一笔信息", "多选-删除己选信息"})),
       captionList_(std::make_unique<TStringList>()) {
     (void)kSelectPanelRegistered;
+    LoadLanguageTexts();
     CreateChildren();
     beginWords_->OnChange = TNotifyEvent(this, &TSelectPanel::WordsChanged);
     finalWords_->OnChange = TNotifyEvent(this, &TSelectPanel::WordsChanged);
@@ -368,29 +369,13 @@ void TSelectPanel::SetSortListBox(bool v) {
 }
 
 void TSelectPanel::ApplyHints(TObject*) {
+    if (convertingTexts_) return;
     for (int i = 0; i < kSelectPanelChildCount && i < childHints_->Count(); ++i)
         Child(static_cast<TSelectPanelChild>(i))->SetHint(childHints_->Get(i));
 }
 
 void TSelectPanel::WordsChanged(TObject*) {
     Arrange();
-}
-
-void TSelectPanel::ConvertTexts(const std::function<std::string(const std::string&)>& convert) {
-    for (TStringList* lines : {childHints_.get(), beginWords_.get(), finalWords_.get()}) {
-        TStringsUpdate update(*lines);
-        for (int i = 0; i < lines->Count(); ++i)
-            lines->Put(i, convert(lines->Get(i)));
-    }
-    SetHintWord(convert(hintWord_));
-    for (int i = 0; i < itemList_->Columns()->Count(); ++i)
-        itemList_->Column(i)->SetCaption(convert(itemList_->Column(i)->Caption()));
-    for (TListItem* item : *itemList_->Items()) {
-        item->SetCaption(convert(item->Caption()));
-        TStrings* sub = item->SubItems();
-        for (int i = 0; i < sub->Count(); ++i)
-            sub->Put(i, convert(sub->Get(i)));
-    }
 }
 
 // ---- modes ---------------------------------------------------------------------------------

@@ -179,7 +179,8 @@ class TSelectPanel : public TCustomGroupBox {
     void DoExit() override;
     // Lays the children out for the current mode and size.
     void Arrange();
-    // Every text of the panel through convert (the form's code-page conversion).
+    // Every text of the panel through convert (the form's code-page conversion): the word
+    // lists, HintWord, the hints of the children as they stand, column and item captions.
     void ConvertTexts(const std::function<std::string(const std::string&)>& convert);
 
     void WndProc(TMessage& message) override;
@@ -190,6 +191,9 @@ class TSelectPanel : public TCustomGroupBox {
 
   private:
     void CreateChildren();
+    // Replaces the built-in texts by the messages of the panel's language file in the user's
+    // language; a message the file lacks keeps its built-in text, converted for display.
+    void LoadLanguageTexts();
     void WireChild(TControl* child, bool ownCoordinates, bool forwardClick);
     void WireFocus(TWinControl* child);
     void ShowActivePanel();
@@ -258,6 +262,8 @@ class TSelectPanel : public TCustomGroupBox {
     std::string blankText_;
     bool focusInside_ = false;
     bool syncingCheck_ = false;
+    // While ConvertTexts runs, a change of ChildHints does not reapply the hints.
+    bool convertingTexts_ = false;
 };
 
 }  // namespace kz
