@@ -55,3 +55,18 @@ function(kz_install_programs)
     install(TARGETS ${ARGN} LIBRARY DESTINATION "${KZ_INSTALL_PROGRAMDIR}")
     add_dependencies(kz_installable ${ARGN})
 endfunction()
+
+# A program plug-in: "<CODE>C.so" without the "lib" prefix, its own copy of the framework,
+# and GetController the only symbol it exports.
+function(kz_program_plugin target)
+    add_library(${target} MODULE ${ARGN})
+    set_target_properties(${target} PROPERTIES
+        PREFIX ""
+        SUFFIX ".so"
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/program_plugin.map")
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL
+        "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/program_plugin.map")
+endfunction()

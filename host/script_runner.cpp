@@ -187,8 +187,12 @@ TObject* ResolveScriptName(TCustomForm* form, const std::string& name) {
     TComponent* component = SameText(form->Name(), first) ? form : FindOwned(form, first);
     if (!component) throw EScriptError("the form has no component named '" + first + "'");
     if (dot == std::string::npos) return component;
+    // A component's own parts by name (a select panel's "BeginEdit"), else an object property.
+    const std::string rest = name.substr(dot + 1);
+    if (rest.find('.') == std::string::npos)
+        if (TComponent* part = component->FindComponent(rest)) return part;
     try {
-        TObject* target = GetObjectProp(component, name.substr(dot + 1));
+        TObject* target = GetObjectProp(component, rest);
         if (!target) throw EScriptError(name + " holds nothing");
         return target;
     } catch (const EPropertyError& e) {

@@ -2,6 +2,8 @@
 // set, the select lists of the main and detail queries, and the base-data rights check.
 #include "framework/data/dm_base.h"
 
+#include "platform/vcl/ww_controls.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -166,7 +168,7 @@ TdmBase::TdmBase(TComponent* owner)
       QuantityDecimals(std::make_unique<TStringList>()),
       CurrencyFields(std::make_unique<TStringList>()),
       CurrencySettings(std::make_unique<TStringList>()) {
-    cdsMain = new TClientDataSet(this);
+    cdsMain = new TwwClientDataSet(this);
     cdsMain->SetName("cdsMain");
     cdsMain->SetRemoteServer(MIDAS);
     cdsMain->ProviderName = std::string(protocol::app::kMainProvider);

@@ -1,6 +1,8 @@
 // TdmKzQuery: the query server connection, the body data set and the year-month masks.
 #include "framework/data/dm_kz_query.h"
 
+#include "platform/vcl/ww_controls.h"
+
 #include "framework/data/server_protocol.h"
 #include "platform/db/data_source.h"
 #include "platform/midas/socket_connection.h"
@@ -24,7 +26,7 @@ TdmKzQuery::TdmKzQuery(TComponent* owner) : TdmSingle(owner) {
     MIDAS1->SetName("MIDAS1");
     MIDAS1->ServerName = std::string(protocol::query::kProgId);
 
-    cdsBody = new TClientDataSet(this);
+    cdsBody = new TwwClientDataSet(this);
     cdsBody->SetName("cdsBody");
     cdsBody->ProviderName = std::string(protocol::query::kProvider);
     cdsBody->SetRemoteServer(MIDAS1);

@@ -189,4 +189,13 @@ void AddSortImages(TImageList* list) {
     list->AddMasked(strip, kClear);
 }
 
+void AddQueryRunImage(TImageList* list) {
+    if (!list) return;
+    TBitmap strip(kToolImageSize, kToolImageSize, kClear);
+    TPicture p(strip, 0);  // run the query: a green triangle pointing right
+    for (int i = 0; i <= 6; ++i)
+        p.Line(5 + i, 2 + i, 5 + i, 15 - i, kGreen);
+    list->AddMasked(strip, kClear);
+}
+
 }  // namespace kz

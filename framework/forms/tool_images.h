@@ -15,6 +15,8 @@ void AddProgramToolImages(TImageList* list);
 void AddSingleToolImages(TImageList* list);
 // The calculator and colour-filter pictures, in that order.
 void AddCalculatorAndFilterImages(TImageList* list);
+// The run-the-query picture of the query-job form.
+void AddQueryRunImage(TImageList* list);
 // Two 12 x 12 arrows for sorted column titles: ascending, then descending.
 void AddSortImages(TImageList* list);
 
