@@ -1,6 +1,8 @@
 // One run of kzhost.
 #include "host/host_run.h"
 
+#include "platform/excel/excel_application.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -159,6 +161,8 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
     RegisterServerObjects();
     RegisterServiceObject();
     RegisterHostManager();
+    // The spreadsheet application the programs' formatted exports drive.
+    RegisterExcelApplication();
 
     auto session = std::make_shared<THostSession>();
     // The attachment window and the document service the programs create work through it.

@@ -356,6 +356,20 @@ void TScriptRunner::Type(TCustomForm* form, const std::string& text) {
 }
 
 void TScriptRunner::Click(TCustomForm* form, const std::string& name) {
+    // "grid.FIELD": the title of the grid's column showing that field.
+    if (const size_t dot = name.find('.'); dot != std::string::npos) {
+        auto* grid = dynamic_cast<TCustomDBGrid*>(FindOwned(form, name.substr(0, dot)));
+        const std::string field = name.substr(dot + 1);
+        if (grid) {
+            if (!grid->Showing()) throw EScriptError(name.substr(0, dot) + " is not shown");
+            for (int i = 0; i < grid->VisibleColumnCount(); ++i)
+                if (SameText(grid->VisibleColumns(i)->FieldName(), field)) {
+                    grid->ClickCell(i + grid->IndicatorOffset(), 0, TShiftState());
+                    return;
+                }
+            throw EScriptError(name.substr(0, dot) + " shows no column of " + field);
+        }
+    }
     TObject* target = ResolveScriptName(form, name);
     if (auto* item = dynamic_cast<TMenuItem*>(target)) {
         for (TMenuItem* i = item; i; i = i->Parent())

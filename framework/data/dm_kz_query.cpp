@@ -76,7 +76,12 @@ void TdmKzQuery::MIDASAfterDisconnect(TObject*) {
 
 void TdmKzQuery::cdsMainAfterScroll(TDataSet* DataSet) {
     TdmSingle::cdsMainAfterScroll(DataSet);
-    // A body always belongs to the head record it was queried for.
+    // A body always belongs to the head record it was queried for. The head also reports a
+    // scroll when its grids lay themselves out again; only a move to another record counts.
+    const TBookmark at =
+        cdsMain->Active() && !cdsMain->IsEmpty() ? cdsMain->GetBookmark() : TBookmark();
+    if (at == headRecord_) return;
+    headRecord_ = at;
     if (cdsBody->Active()) cdsBody->EmptyDataSet();
 }
 

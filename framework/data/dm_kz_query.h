@@ -49,6 +49,8 @@ class TdmKzQuery : public TdmSingle {
 
   private:
     std::string YearPart() const;
+    // The head record the body was last kept for.
+    TBookmark headRecord_;
 };
 
 }  // namespace kz

@@ -68,6 +68,8 @@ void TfrmKzQuery::DescribeClass(TClassBuilder<TfrmKzQuery>& b) {
         .Method("gdMainTitleButtonClick", &TfrmKzQuery::gdMainTitleButtonClick)
         .Method("gdMainDblClick", &TfrmKzQuery::gdMainDblClick)
         .Method("gdMainCalcTitleImage", &TfrmKzQuery::gdMainCalcTitleImage)
+        .Method("miTable2ExcelClick", &TfrmKzQuery::miTable2ExcelClick)
+        .Method("miTable2Excel2Click", &TfrmKzQuery::miTable2Excel2Click)
         .Method("DateFieldEnter", &TfrmKzQuery::DateFieldEnter)
         .Method("DateFieldExit", &TfrmKzQuery::DateFieldExit)
         .Method("FormCreate", &TfrmKzQuery::FormCreate)
@@ -83,6 +85,8 @@ TfrmKzQuery::TfrmKzQuery(TComponent* owner) : TfrmSingle(owner) {
     // The names reach this class's handlers (the ancestors bound theirs while being built).
     for (const char* event : {"OnCreate", "OnShow", "OnKeyDown", "OnKeyPress", "OnDestroy"})
         SetPropText(this, event, std::string("Form") + (event + 2));
+    SetPropText(miTable2Excel, "OnClick", "miTable2ExcelClick");
+    SetPropText(miTable2Excel2, "OnClick", "miTable2Excel2Click");
 }
 
 TfrmKzQuery::~TfrmKzQuery() = default;
@@ -943,6 +947,17 @@ void TfrmKzQuery::DOSetText(TField* Sender, const std::string& Text) {
         Sender->SetAsString(VarToStr(KzConverter()->DisplayToData(Variant(Text))));
     else
         Sender->SetAsString(Text);
+}
+
+// ---- exports ----
+
+void TfrmKzQuery::miTable2ExcelClick(TObject*) {
+    if (TdmKzQuery* m = QueryModule()) m->ExportToExcel(m->cdsBody, Owner() ? Owner() : this, true);
+}
+
+void TfrmKzQuery::miTable2Excel2Click(TObject*) {
+    if (TdmKzQuery* m = QueryModule())
+        m->ExportToXlsFile(m->cdsBody, Owner() ? Owner() : this, true);
 }
 
 // ---- grid views ----

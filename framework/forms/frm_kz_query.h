@@ -140,6 +140,9 @@ class TfrmKzQuery : public TfrmSingle {
     void gdMainTitleButtonClick(TObject* Sender, const std::string& AFieldName);
     void gdMainDblClick(TObject* Sender);
     void gdMainCalcTitleImage(TObject* Sender, TField* Field, TwwTitleImageAttributes& Attributes);
+    // The exports write the result rows (cdsBody).
+    void miTable2ExcelClick(TObject* Sender);
+    void miTable2Excel2Click(TObject* Sender);
     void setSelfFormOption();
     void DOGetText(TField* Sender, std::string& Text, bool DisplayText);
     void DOSetText(TField* Sender, const std::string& Text);

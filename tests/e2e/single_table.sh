@@ -5,73 +5,9 @@
 # refused and reported (its user keeps the edits on screen); a last run deletes the item.
 #
 #   single_table.sh KZAPPSERVER KZHOST GEN_GLYPHS PLUGIN WORKDIR sqlite|postgresql
-# PostgreSQL needs KZ_TEST_PG (scripts/pg-test.sh); without it the run is skipped (exit 77).
 set -euo pipefail
-server=$1 host=$2 glyphs=$3 plugin=$4 work=$5 engine=$6
-root=$(cd "$(dirname "$0")/../.." && pwd)
-
-fail() { echo "FAIL: $*"; exit 1; }
-
-rm -rf "$work"
-mkdir -p "$work"
-bash "$root/scripts/demo-install.sh" --kzappserver "$server" --gen-glyphs "$glyphs" \
-  --plugin "$plugin" "$work/kzn" > "$work/install.log"
-
-pgdb=
-case $engine in
-  sqlite) url="sqlite:$work/kzn/kzn.db" ;;
-  postgresql)
-    [[ -n ${KZ_TEST_PG:-} ]] || { echo "PostgreSQL not configured (KZ_TEST_PG): skipped"; exit 77; }
-    [[ $KZ_TEST_PG == *dbname=postgres* ]] || fail "KZ_TEST_PG must name dbname=postgres"
-    pgdb="kz_single_e2e_$$"
-    url=${KZ_TEST_PG/dbname=postgres/dbname=$pgdb}
-    psql=$(command -v psql || ls /usr/lib/postgresql/*/bin/psql 2> /dev/null | tail -n 1)
-    [[ -x $psql ]] || fail "no psql"
-    "$psql" "$KZ_TEST_PG" -v ON_ERROR_STOP=1 -qc "CREATE DATABASE $pgdb" > "$work/createdb.log" 2>&1 ||
-      fail "cannot create database $pgdb: $(cat "$work/createdb.log")"
-    "$server" --db "$url" --init --seed "$root/data/seed" > "$work/init.log" 2>&1 ||
-      fail "cannot load the sample database: $(cat "$work/init.log")"
-    ;;
-  *) fail "unknown engine $engine" ;;
-esac
-
-"$server" --listen 127.0.0.1:0 --db "$url" > "$work/server.out" 2> "$work/server.log" &
-pid=$!
-cleanup() {
-  kill "$pid" 2> /dev/null || true
-  wait "$pid" 2> /dev/null || true
-  [[ -n ${bpid:-} ]] && kill "$bpid" 2> /dev/null || true
-  if [[ -n $pgdb ]]; then
-    "$psql" "$KZ_TEST_PG" -qc "DROP DATABASE IF EXISTS $pgdb" > /dev/null 2>&1 || true
-  fi
-}
-trap cleanup EXIT
-for _ in $(seq 1 100); do
-  grep -q '^listening on ' "$work/server.out" && break
-  sleep 0.1
-done
-port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/server.out")
-[[ -n $port ]] || { cat "$work/server.log"; fail "the server did not start"; }
-sed -i "s/^ComputerName=.*/ComputerName=localhost/; s/^ServerPort=.*/ServerPort=$port/" \
-  "$work/kzn/KeystoneC.ini"
-
-export KZN_REGISTRY="$work/kzn/registry.ini"
-export KZN_PASSWORD=kz-demo
-program="$work/kzn/C_PKG/$(basename "$plugin")"
-
-# Runs a script (standard input) on the program; options before it. The output is kept.
-run() {
-  local name=$1
-  shift
-  if ! "$host" --headless --install "$work/kzn" --script - "$@" "$program" \
-      > "$work/$name.out" 2> "$work/$name.err"; then
-    cat "$work/$name.out" "$work/$name.err"
-    fail "run $name failed"
-  fi
-}
-expect() {  # file, text
-  grep -qF -- "$2" "$work/$1.out" || { cat "$work/$1.out" "$work/$1.err"; fail "$1: expected \"$2\""; }
-}
+# shellcheck source=tests/e2e/e2e_env.sh
+source "$(dirname "$0")/e2e_env.sh" "$@"
 
 # Add: the user-defined fields fill themselves (origin default, name and model).
 run add <<'EOF'

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The record-count query job from end to end: kzhost runs the program headless with scripts
+# against a kzappserver process (SQLite or PostgreSQL) or its own in-process server. The user
+# moves to a system, types a range of table numbers, leaves the panel (both ends are checked),
+# presses F9 and reads the result; the counts must equal the database's own COUNT(*). The
+# result is sorted by a column title both ways and exported twice; the files are read back
+# with independent readers. Then the input a person gets wrong: an end that does not exist, a
+# reversed range, a system without tables, and (with a server process) a server that is gone.
+#
+#   record_count.sh KZAPPSERVER KZHOST GEN_GLYPHS PLUGIN WORKDIR sqlite|postgresql|inprocess
+set -euo pipefail
+export KZN_PASSWORD=ds-demo
+# shellcheck source=tests/e2e/e2e_env.sh
+source "$(dirname "$0")/e2e_env.sh" "$@"
+py=/usr/bin/python3
+
+# The whole request on system ADM (the second of the head: Ctrl+N moves there).
+run query --user DS <<'EOF'
+key Ctrl+N
+show edMA001.Text
+focus sp01.BeginEdit
+type ADMMA
+focus sp01.EndEdit
+type ADMTL
+focus edMA002
+key F9
+show pgBody.ActivePage
+show frmCntq08.Caption
+dump gdMain
+click gdMain.MC000
+dump gdMain
+click gdMain.MC000
+dump gdMain
+answer no
+key Ctrl+F1
+answer no
+key Ctrl+F2
+close
+EOF
+expect query "edMA001.Text = ADM"
+expect query "pgBody.ActivePage = tsResult"
+expect query "frmCntq08.Caption = 信息笔数查询作业[KZN演示公司]-查信息笔数"
+grep -q '^dialog error' "$work/query.out" && { cat "$work/query.out"; fail "the query showed an error"; }
+
+# The three dumps: as the server ordered the rows, then by count up, then down.
+awk -v d="$work" '/^表\/文档编号\t/ { n++; on = 1 } !/\t/ || /^dialog / { on = 0 }
+  on { print > (d "/dump" n ".txt") }' "$work/query.out"
+for n in 1 2 3; do [[ -s $work/dump$n.txt ]] || fail "dump $n missing"; done
+expected_tables=$(sql "SELECT MC001 FROM ADMMC WHERE MC004='ADM' AND MC001 BETWEEN 'ADMMA' AND 'ADMTL' ORDER BY MC001")
+[[ $(tail -n +2 "$work/dump1.txt" | cut -f1) == "$expected_tables" ]] ||
+  { cat "$work/dump1.txt"; fail "the result does not list the system's tables of the range"; }
+checked=0
+while IFS=$'\t' read -r table name kind count status; do
+  if [[ -n $status ]]; then
+    # Listed in the register but missing in the database: the status says so.
+    [[ $(sql "SELECT COUNT(*) FROM ADMMC WHERE MC001='$table'") == 1 ]] || fail "$table: unexpected status $status"
+    continue
+  fi
+  actual=$(sql "SELECT COUNT(*) FROM $table")
+  [[ $count == "$actual" ]] || fail "$table: the program counted $count, the database $actual"
+  [[ $kind == [1-8].* ]] || fail "$table: kind '$kind' is not named"
+  checked=$((checked + 1))
+done < <(tail -n +2 "$work/dump1.txt")
+((checked >= 5)) || fail "only $checked tables were compared"
+grep -q $'\t数据表不存在$' "$work/dump1.txt" || fail "ADMMQ (listed, missing) has no status"
+counts_up=$(tail -n +2 "$work/dump2.txt" | cut -f4)
+[[ $counts_up == "$(sort -n <<<"$counts_up")" ]] || { cat "$work/dump2.txt"; fail "not sorted up"; }
+counts_down=$(tail -n +2 "$work/dump3.txt" | cut -f4)
+[[ $counts_down == "$(sort -rn <<<"$counts_down")" ]] || { cat "$work/dump3.txt"; fail "not sorted down"; }
+
+# The exports, read back: every table and count of the last order.
+xlsx=$(ls "$work"/kzn/c_data/DS/CNTQ08_*.xlsx 2> /dev/null | head -n 1)
+xls=$(ls "$work"/kzn/c_data/DS/CNTQ08_*.xls 2> /dev/null | head -n 1)
+[[ -n $xlsx && -n $xls ]] || { ls -R "$work/kzn/c_data"; fail "the two exports were not written"; }
+"$py" - "$xlsx" "$xls" "$work/dump3.txt" <<'PY'
+import sys, openpyxl, xlrd
+xlsx, xls, dump = sys.argv[1:4]
+rows = [line.rstrip("\n").split("\t") for line in open(dump, encoding="utf-8")][1:]
+want = [(r[0], int(r[3])) for r in rows]
+def number(v):
+    return int(float(v))
+book = openpyxl.load_workbook(xlsx, read_only=True)
+sheet = book.worksheets[0]
+got = [(str(r[0]), number(r[3])) for r in sheet.iter_rows(min_row=2, values_only=True) if r[0]]
+assert got == want, f"xlsx: {got} != {want}"
+sheet = xlrd.open_workbook(xls).sheet_by_index(0)
+got = [(str(sheet.cell_value(i, 0)), number(sheet.cell_value(i, 3))) for i in range(1, sheet.nrows)]
+assert got == want, f"xls: {got} != {want}"
+print("exports: ok")
+PY
+
+# An end that does not exist: E 000001 with the panel's caption, the focus on that end.
+run badend --user DS <<'EOF'
+key Ctrl+N
+focus sp01.BeginEdit
+type ADMMA
+focus sp01.EndEdit
+type ADMZZ
+focus edMA002
+show frmCntq08.ActiveControl
+close
+EOF
+expect badend "选择文档编号 不存在"
+expect badend "frmCntq08.ActiveControl = EndEdit"
+
+# A reversed range is turned round when the panel is left; the result is the same.
+run reversed --user DS <<'EOF'
+key Ctrl+N
+focus sp01.BeginEdit
+type ADMTL
+focus sp01.EndEdit
+type ADMMA
+focus edMA002
+key F9
+dump gdMain
+close
+EOF
+[[ $(grep -c $'^ADM' "$work/reversed.out") == $(wc -l <<<"$expected_tables") ]] ||
+  { cat "$work/reversed.out"; fail "a reversed range did not give the same tables"; }
+
+# A system without tables: nothing to show, and the user is told.
+empty=$(sql "SELECT MA001 FROM ADMMA WHERE MA001 NOT IN (SELECT MC004 FROM ADMMC) ORDER BY MA001" | head -n 1)
+[[ -n $empty ]] || fail "the sample has no system without tables"
+run nosystem --user DS --start-param "MA001='$empty'" <<'EOF'
+key F9
+show pgBody.ActivePage
+close
+EOF
+expect nosystem "没有任何符合的信息."
+expect nosystem "pgBody.ActivePage = ts01"
+
+# The server goes away while the program is open: the query says it failed.
+if [[ $engine != inprocess ]]; then
+  mkfifo "$work/gone.in"
+  "$host" --headless --install "$work/kzn" --user DS --script "$work/gone.in" "$program" \
+    > "$work/gone.out" 2> "$work/gone.err" &
+  bpid=$!
+  exec 3> "$work/gone.in"
+  echo "show edMA001.Text" >&3
+  for _ in $(seq 1 200); do
+    grep -q '^edMA001.Text = ' "$work/gone.out" && break
+    sleep 0.1
+  done
+  kill "$pid"
+  wait "$pid" 2> /dev/null || true
+  pid=
+  printf '%s\n' "key F9" "show pgBody.ActivePage" "close" >&3
+  exec 3>&-
+  wait "$bpid" || true
+  bpid=
+  grep -q '^dialog ' "$work/gone.out" || { cat "$work/gone.out" "$work/gone.err"; fail "a lost server was not reported"; }
+  expect gone "pgBody.ActivePage = ts01"
+fi
+
+echo "record-count run on $engine: ok"
