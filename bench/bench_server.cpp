@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_tables.h"
 #include "bench/heap_counter.h"
 #include "framework/data/server_protocol.h"
 #include "platform/db/client_data_set.h"
@@ -38,68 +39,16 @@ namespace {
 
 using namespace kz;
 
-constexpr int kTables = 200;
-constexpr int64_t kTotalRows = 5000000;
-constexpr int kPacketRows = 100000;
-
-std::string TableName(int i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "BEN%03d", i);
-    return name;
-}
-
-// Rows of table i (1-based): growing with i, 5,000,000 in all.
-int64_t RowsOf(int i) {
-    const int64_t unit = kTotalRows / (kTables * (kTables + 1) / 2);
-    int64_t rows = unit * i;
-    if (i == kTables) rows += kTotalRows - unit * (kTables * (kTables + 1) / 2);
-    return rows;
-}
-
-std::string BenchUrl() {
-    if (const char* url = std::getenv("KZ_BENCH_DB")) return url;
-    return "sqlite:" + (std::filesystem::temp_directory_path() / "kz_bench_server.db").string();
-}
-
-void Build(const std::string& url) {
-    std::unique_ptr<IServerDatabase> db = OpenDatabase(url, true);
-    if (db->TableExists("BENCH_DONE")) return;
-    if (!db->TableExists("ADMMC")) LoadSampleDatabase(url);
-    std::fprintf(stderr, "building %d tables with %lld rows ...\n", kTables,
-                 static_cast<long long>(kTotalRows));
-    for (int i = 1; i <= kTables; ++i) {
-        std::string t = TableName(i);
-        db->StartTransaction();
-        db->ExecSQL(
-            "CREATE TABLE " + t + " (ID INTEGER PRIMARY KEY, CODE VARCHAR(20), QTY NUMERIC(12,2))",
-            {});
-        db->ExecSQL("INSERT INTO " + t +
-                        " (ID, CODE, QTY) WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I+1 "
-                        "FROM N WHERE I<?) SELECT I, 'C' || I, I * 0.5 FROM N",
-                    {{"", Variant(RowsOf(i))}});
-        db->ExecSQL("INSERT INTO ADMMC (MC001, MC002, MC003, MC004) VALUES (?, ?, '5', 'BEN')",
-                    {{"", Variant(t)}, {"", Variant("bench " + t)}});
-        db->Commit();
-    }
-    db->ExecSQL(
-        "CREATE TABLE BENCH_PACKET (ID INTEGER PRIMARY KEY, CODE VARCHAR(20), NAME "
-        "VARCHAR(40), QTY NUMERIC(12,2), DAY VARCHAR(8))",
-        {});
-    db->ExecSQL(
-        "INSERT INTO BENCH_PACKET WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I+1 "
-        "FROM N WHERE I<?) SELECT I, 'C' || I, 'name of ' || I, I * 0.25, '20240515' FROM N",
-        {{"", Variant(kPacketRows)}});
-    db->ExecSQL(
-        "INSERT INTO KZPROGRAM (PROGRAMME, M11_TABLE, M11_KEY, MAX_RECORD) VALUES "
-        "('BENCH1', 'BENCH_PACKET', 'ID', 100)",
-        {});
-    db->ExecSQL("CREATE TABLE BENCH_DONE (X INTEGER)", {});
-}
+using bench::BenchUrl;
+using bench::kPacketRows;
+using bench::kTables;
+using bench::kTotalRows;
+using bench::TableName;
 
 struct Setup {
     Setup() {
         url = BenchUrl();
-        Build(url);
+        bench::BuildBenchTables(url);
         SetServerDatabaseUrl(url);
         RegisterServerObjects();
     }

@@ -3,6 +3,7 @@
 
 #include "platform/excel/excel_application.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,32 @@
 #include "server/service/service_object.h"
 
 namespace kz {
+
+namespace {
+
+// Times the steps of a run for --timings: each report is the time since the previous one.
+class TStepClock {
+  public:
+    TStepClock(bool on, std::ostream& err) : on_(on), err_(err) {}
+    void Report(const std::string& step) {
+        const auto now = std::chrono::steady_clock::now();
+        if (on_) {
+            const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+            char text[32];
+            std::snprintf(text, sizeof text, "%.1f", ms);
+            err_ << "timing " << step << " " << text << " ms" << std::endl;
+        }
+        last_ = now;
+    }
+    void Restart() { last_ = std::chrono::steady_clock::now(); }
+
+  private:
+    bool on_;
+    std::ostream& err_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
 
 namespace {
 
@@ -177,6 +204,7 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
         err << "kzhost: " << why << std::endl;
         return kHostSetupFailed;
     }
+    TStepClock clock(o.Timings, err);
     try {
         if (!session->Connect(o.User, o.Company, password)) {
             err << "kzhost: " << session->LastError() << std::endl;
@@ -189,7 +217,9 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
 
     std::unique_ptr<TPluginModule> module;
     try {
+        clock.Report("sign-in");
         module = TPluginModule::Load(ResolvePlugin(o));
+        clock.Report("load-plugin");
     } catch (const std::exception& e) {
         err << "kzhost: " << e.what() << std::endl;
         return kHostSetupFailed;
@@ -209,7 +239,10 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
         });
         THostedProgram program(std::move(module), manager, notify);
         TDLLBaseController& c = *program.Controller();
-        if (c.Open(OpenParameters(o.User, o.Company, session->CompanyDB, 0)) != 0) {
+        clock.Restart();
+        const int32_t opened = c.Open(OpenParameters(o.User, o.Company, session->CompanyDB, 0));
+        clock.Report("open");
+        if (opened != 0) {
             err << "kzhost: the program did not open" << std::endl;
             code = kHostProgramFailed;
         } else {
@@ -222,7 +255,12 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
                 if (script) script->Finish();
             } else {
                 c.SetVisible(-1);
+                clock.Report("show");
                 if (script) {
+                    if (o.Timings)
+                        script->OnCommandDone = [&clock](int line, const std::string& text) {
+                            clock.Report("script:" + std::to_string(line) + " " + Trim(text));
+                        };
                     script->Run(c.GetVisible() != 0 ? Screen()->ActiveForm() : nullptr);
                 } else if (o.CloseAfterShow) {
                     Application()->ProcessMessages();

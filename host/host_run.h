@@ -27,6 +27,10 @@ struct THostRunOptions {
     // Headless: the script that drives the window ("-" for standard input); what it shows
     // goes to out instead of the notifications.
     std::string Script;
+    // Print on the error stream how long each step of the run took ("timing STEP MS ms"):
+    // signing in, loading the plug-in, opening the program, showing its window, and each
+    // command of the script.
+    bool Timings = false;
     std::string Plugin;
 };
 

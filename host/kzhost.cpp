@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     app.add_flag("--close-after-show", o.CloseAfterShow,
                  "Headless: close the program window as soon as it is shown");
     app.add_flag("--modal", o.Modal, "Show the program window modally");
+    app.add_flag("--timings", o.Timings,
+                 "Print how long each step of the run and each script command took");
     app.add_option("--script", o.Script,
                    "Drive the program window with the commands of FILE (- for standard input)")
         ->needs(headless);

@@ -253,15 +253,20 @@ void TScriptRunner::RunCommands(TFormWatch* watch, bool modal) {
     while (!failed_) {
         if (modal && (!watch->Form() || watch->Form()->ModalResult() != mrNone)) return;
         std::optional<TScriptCommand> command;
+        std::string text;
         try {
             std::optional<std::string> line = NextLine();
             if (!line) return;
+            text = *line;
             command = ParseScriptLine(*line);
         } catch (const EScriptError& e) {
             Fail(line_, e.Message());
             return;
         }
-        if (command) Execute(*command, watch);
+        if (!command) continue;
+        const int line = line_;
+        Execute(*command, watch);
+        if (OnCommandDone) OnCommandDone(line, text);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ class TScriptRunner : public TScriptedDialogs {
     void Finish();
     // False once a line could not be run; the message went to err as "script:LINE: ...".
     bool Succeeded() const { return !failed_; }
+    // Called after each command with its line number and text as written.
+    std::function<void(int line, const std::string& text)> OnCommandDone;
 
     TModalResult ShowMessageDialog(const TMessageDialog& dialog) override;
     void RunModalForm(TCustomForm* form) override;
