@@ -66,8 +66,14 @@ std::vector<TTableCount> CountTables(TServerSession& session,
     if (tables.empty()) return counts;
     IServerDatabase& db = session.Db();
     std::set<std::string> existing = TableSet(db);
-    size_t workers =
-        db.SqlType() == "POSTGRESQL" ? std::min(kMaxCountConnections, tables.size()) : size_t{1};
+    // PostgreSQL serves several connections at once; so does a SQLite file to its readers, as
+    // far as the machine has cores to count with.
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    size_t workers = size_t{1};
+    if (db.SqlType() == "POSTGRESQL")
+        workers = std::min(kMaxCountConnections, tables.size());
+    else if (db.SqlType() == "SQLITE")
+        workers = std::min({kMaxCountConnections, cores, tables.size()});
     if (workers <= 1) {
         for (TTableCount& c : counts)
             CountOne(db, existing, c);
@@ -80,9 +86,19 @@ std::vector<TTableCount> CountTables(TServerSession& session,
     };
     std::vector<std::unique_ptr<IServerDatabase>> extra;
     std::vector<std::thread> threads;
+    // A connection that does not see the session's tables (a private in-memory database)
+    // cannot share the work.
+    std::string probe;
+    for (const TTableCount& c : counts)
+        if (existing.count(UpperCase(c.Table)) > 0) probe = c.Table;
     for (size_t w = 1; w < workers; ++w) {
         try {
-            extra.push_back(session.BorrowAnother());
+            std::unique_ptr<IServerDatabase> conn = session.BorrowAnother();
+            if (!probe.empty() && !conn->TableExists(probe)) {
+                session.GiveBack(std::move(conn));
+                break;
+            }
+            extra.push_back(std::move(conn));
         } catch (...) {
             break;  // fewer connections just means less parallel work
         }
