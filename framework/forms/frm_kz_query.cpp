@@ -691,7 +691,7 @@ void TfrmKzQuery::BuildConditionText() {
         if (Trim(text).empty()) return std::string();
         const std::string full = yearMonth ? text + Sys002Text + "01" : text;
         const std::string date8 = DateTextToDate8(full, Sys001Value, Sys002Text);
-        return date8.empty() ? text : date8;
+        return IsValidDate8(date8) ? date8 : text;
     };
     for (const std::string& item : Items(ConditionMaps[static_cast<size_t>(page)])) {
         const size_t colon = item.find(':');
@@ -836,11 +836,13 @@ void TfrmKzQuery::SetDateControls(const std::string& list) {
     // The old controls get their own handlers back.
     for (const std::string& name : Items(DateControls, ','))
         if (auto* c = As<TWinControl>(FindComponent(name))) {
-            c->OnEnter = {};
-            c->OnExit = {};
+            const auto saved = savedDateHandlers_.find(UpperCase(name));
+            c->OnEnter = saved != savedDateHandlers_.end() ? saved->second.first : TNotifyEvent();
+            c->OnExit = saved != savedDateHandlers_.end() ? saved->second.second : TNotifyEvent();
         }
     DateControls = list;
     SavedDateEvents->Clear();
+    savedDateHandlers_.clear();
     for (const std::string& name : Items(list, ',')) {
         TComponent* c = FindComponent(name);
         if (auto* panel = As<TSelectPanel>(c)) {
@@ -861,6 +863,7 @@ void TfrmKzQuery::SetDateControls(const std::string& list) {
         }
         SavedDateEvents->Add(name + ".OnEnter");
         SavedDateEvents->Add(name + ".OnExit");
+        savedDateHandlers_[UpperCase(name)] = {control->OnEnter, control->OnExit};
         control->OnEnter = OnDateFieldEnter;
         control->OnExit = OnDateFieldExit;
     }
@@ -884,7 +887,8 @@ void TfrmKzQuery::DateFieldExit(TObject* Sender) {
     for (char c : Sys002Text)
         digits.erase(std::remove(digits.begin(), digits.end(), c), digits.end());
     if (Trim(digits).empty()) return;
-    if (DateTextToDate8(text, Sys001Value, Sys002Text).empty()) {
+    // The conversion answers "0" for a text without three positive parts; the day must exist.
+    if (!IsValidDate8(DateTextToDate8(text, Sys001Value, Sys002Text))) {
         Brokers->ShowMessage("E", "000005");
         FocusControlOf(edit);
     }

@@ -22,6 +22,7 @@
 #include "platform/db/client_data_set.h"
 #include "platform/db/numeric_fields.h"
 #include "platform/rtl/automation.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/string_list.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/comctrls.h"
@@ -335,6 +336,8 @@ TEST_P(FrmKzQueryTest, ConditionsFromThePageControls) {
         {"edit, empty", f->ts01, "edName:ADMMC.MC002", [] {}, ""},
         {"date edit", f->ts02, "edDate:INVMB.MB013", [&] { f->edDate->SetText("2024/03/05"); },
          "INVMB.MB013='20240305'"},
+        {"date edit, not a date: sent as typed", f->ts02, "edDate:INVMB.MB013",
+         [&] { f->edDate->SetText("abc"); }, "INVMB.MB013='abc'"},
         {"date range", f->ts02, "spDates:INVMB.MB013",
          [&] { range(f->spDates, "2024/01/01", "2024/03/31"); },
          "(INVMB.MB013 Between '20240101' and '20240331')"},
@@ -841,6 +844,163 @@ TEST_P(FrmKzQueryTest, ServerVersionOnCtrlShiftAltS) {
     EXPECT_EQ(form_->SendKeyDown('S', TShiftState{ssCtrl, ssShift, ssAlt}), 0);
     ASSERT_EQ(Messages(), (std::vector<std::string>{"I;000001"}));
     EXPECT_NE(LastText().find(kServerVersion), std::string::npos) << LastText();
+}
+
+TEST_P(FrmKzQueryTest, DateControlsCheckTheirDatesAndGiveTheirHandlersBack) {
+    TfrmKzQuerySample* f = form_;
+    ShowPage(f->ts02);
+    // The program's own handlers of the edit.
+    int entered = 0, left = 0;
+    const TNotifyEvent ownEnter = TNotifyEvent::Function([&](TObject*) { ++entered; });
+    const TNotifyEvent ownExit = TNotifyEvent::Function([&](TObject*) { ++left; });
+    f->edDate->OnEnter = ownEnter;
+    f->edDate->OnExit = ownExit;
+    f->spDates->SetValueType(vt_String);
+    f->SetDateControls("edDate,spDates");
+    EXPECT_EQ(f->DateControls, "edDate,spDates");
+    EXPECT_EQ(f->spDates->ValueType(), vt_Date);
+    EXPECT_EQ(f->spDates->DateSign(), "/");
+    EXPECT_EQ(f->spDates->DateType(), static_cast<TDateType>(1));
+    ASSERT_TRUE(f->edDate->OnEnter);
+    ASSERT_TRUE(f->edDate->OnExit);
+
+    // Entering an empty date edit gives today's date; leaving checks the date.
+    f->edDate->SetText("");
+    f->edDate->OnEnter(f->edDate);
+    EXPECT_EQ(f->edDate->GetText(), FormatDateTime("yyyy/mm/dd", Date()));
+    struct Case {
+        const char* text;
+        bool bad;
+    };
+    const Case cases[] = {{"2024/02/29", false}, {"2023/02/29", true}, {"2024/13/01", true},
+                          {"", false},           {"2024/1/5", false},  {"abc", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        f->edDate->SetText(c.text);
+        f->edItem->SetFocus();
+        Messages().clear();
+        f->edDate->OnExit(f->edDate);
+        EXPECT_EQ(Shown("E;000005"), c.bad);
+        if (c.bad) EXPECT_EQ(f->ActiveControl(), f->edDate);
+    }
+    EXPECT_EQ(entered, 0);
+    EXPECT_EQ(left, 0);
+
+    // Another list: the edit is a plain edit again, with its own handlers.
+    f->SetDateControls("spDates");
+    ASSERT_TRUE(f->edDate->OnEnter);
+    ASSERT_TRUE(f->edDate->OnExit);
+    f->edDate->OnEnter(f->edDate);
+    f->edDate->OnExit(f->edDate);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(left, 1);
+    // An edit without handlers of its own gets none back.
+    f->SetDateControls("edNote");
+    f->SetDateControls("");
+    EXPECT_FALSE(f->edNote->OnEnter);
+    EXPECT_FALSE(f->edNote->OnExit);
+
+    // Only panels and edits hold dates.
+    ScriptedDialogs()->Clear();
+    f->SetDateControls("chkKind");
+    ASSERT_EQ(Dialogs(), 1);
+    EXPECT_NE(LastText().find("TSelectPanel, TMaskedit, TEdit"), std::string::npos) << LastText();
+}
+
+TEST_P(FrmKzQueryTest, ResultGridColoursAndControlTypes) {
+    // Page one binds the kind column to a combo box of the result page.
+    auto* kinds = MakeComponent<TwwDBComboBox>(form_, form_->tsResult, "cboKinds");
+    form_->ControlTypeLists[0]->Add("MC003;CustomEdit;cboKinds");
+    form_->RunQuery();
+    ASSERT_GT(Body()->RecordCount(), 2);
+    auto* body = As<TwwClientDataSet>(Body());
+    EXPECT_GE(body->ControlTypeList()->IndexOf("MC003;CustomEdit;cboKinds"), 0);
+    EXPECT_EQ(kinds->DataSource(), Module()->dsBody);
+    EXPECT_EQ(kinds->DataField(), "MC003");
+
+    // Rows alternate their colours; the active row is teal.
+    struct ColourCase {
+        int record;
+        TGridDrawState state;
+        bool highlight;
+        TColor brush;
+        TColor font;
+    };
+    const ColourCase colours[] = {
+        {1, {}, false, static_cast<TColor>(15532027), clBlack},
+        {2, {}, false, static_cast<TColor>(15202766), clBlack},
+        {3, {}, false, static_cast<TColor>(15532027), clBlack},
+        {2, {}, true, static_cast<TColor>(0x808000), clHighlightText},
+        {2, {gdSelected}, false, static_cast<TColor>(0x808000), clHighlightText},
+        {2, {gdFixed}, false, clBtnFace, clRed},
+    };
+    for (const ColourCase& c : colours) {
+        SCOPED_TRACE(c.record);
+        Body()->SetRecNo(c.record);
+        TFont font;
+        font.SetColor(clRed);
+        TColor brush = clBtnFace;
+        form_->gdMainCalcCellColors(form_->gdMain, Body()->Fields()[0], c.state, c.highlight, &font,
+                                    brush);
+        EXPECT_EQ(brush, c.brush);
+        EXPECT_EQ(font.GetColor(), c.font);
+    }
+
+    // Sorted, then a query of the other page: its control types only, the combo box let go,
+    // the sorting off.
+    form_->gdMainTitleButtonClick(form_->gdMain, "MC002");
+    EXPECT_NE(Module()->BodySortField, nullptr);
+    ShowPage(form_->ts02);
+    form_->edItem->SetText(Stored("SELECT MIN(MB001) FROM INVMB")[0][0]);
+    form_->RunQuery();
+    ASSERT_EQ(form_->LastQueryPage, form_->ts02);
+    EXPECT_LT(body->ControlTypeList()->IndexOf("MC003;CustomEdit;cboKinds"), 0);
+    EXPECT_EQ(kinds->DataSource(), nullptr);
+    EXPECT_EQ(Module()->BodySortField, nullptr);
+}
+
+TEST_P(FrmKzQueryTest, BodyPagesFollowTheHead) {
+    auto pagesEnabled = [&] {
+        bool all = true;
+        for (int i = 0; i < form_->pgBody->PageCount(); ++i)
+            all = all && form_->pgBody->Pages(i)->Enabled();
+        return all;
+    };
+    EXPECT_TRUE(pagesEnabled());
+    EXPECT_TRUE(form_->btnView->Enabled());
+    EXPECT_FALSE(form_->btnReFresh->Enabled());
+    // The run button sits at the top right of the query page shown.
+    EXPECT_EQ(form_->btnView2->Parent(), form_->ts01);
+    EXPECT_EQ(form_->btnView2->Top(), 5);
+    EXPECT_EQ(form_->btnView2->Left() + form_->btnView2->Width() + 5, form_->ts01->ClientWidth());
+    ShowPage(form_->ts02);
+    EXPECT_EQ(form_->btnView2->Parent(), form_->ts02);
+
+    // A head without records offers no query.
+    form_->OpenWithCondition(Head(), "MA001 = 'NOSUCH'", "MA001");
+    ASSERT_TRUE(Head()->IsEmpty());
+    form_->ApplyFunctionSwitches();
+    EXPECT_FALSE(pagesEnabled());
+    EXPECT_FALSE(form_->btnView->Enabled());
+    EXPECT_FALSE(form_->btnView2->Enabled());
+    EXPECT_FALSE(form_->mniView->Enabled());
+    ShowSystem("ADM");
+    EXPECT_TRUE(pagesEnabled());
+    EXPECT_TRUE(form_->mniView->Enabled());
+
+    // Ctrl+Page Down gives the head back its height, never more.
+    ShowPage(form_->ts01);
+    form_->RunQuery();
+    ASSERT_EQ(form_->pgBody->ActivePage(), form_->tsResult);
+    const int height = form_->HeadHeight;
+    for (int i = 0; i < 3; ++i)
+        form_->SendKeyDown(VK_PRIOR, TShiftState{ssCtrl});
+    EXPECT_EQ(form_->pgHead->Height(), height - 15);
+    form_->SendKeyDown(VK_NEXT, TShiftState{ssCtrl});
+    EXPECT_EQ(form_->pgHead->Height(), height - 10);
+    for (int i = 0; i < 4; ++i)
+        form_->SendKeyDown(VK_NEXT, TShiftState{ssCtrl});
+    EXPECT_EQ(form_->pgHead->Height(), height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrmKzQueryTest, ::testing::Values("sqlite", "postgresql"));
