@@ -637,6 +637,16 @@ TEST_P(FrmKzQueryTest, FailedQueriesStayOnTheQueryPage) {
          },
          "没有任何符合的信息.", true},
         {"an unknown query", [&] { form_->QuerySpecs[0] = "ADMMC-99"; }, "开窗种类指定错误", true},
+        {"the server's statement fails",
+         [&] {
+             db_->Open()->ExecSQL(
+                 "INSERT INTO KZQUERY (QTABLE, QNUMBER, TITLE, QKIND, SQL_TEXT, DISPLAY_LABELS, "
+                 "ORDER_BY) VALUES ('ADMMC', '98', 'x', 'SQL', 'SELECT NOSUCHCOLUMN FROM ADMMC', "
+                 "'x$$1', '')",
+                 {});
+             form_->QuerySpecs[0] = "ADMMC-98";
+         },
+         "后端运行失败.\n\r", true},
         {"no query set", [&] { form_->QuerySpecs[0] = " "; },
          "To PR:请先设置 F2Option[0]的开窗值!!", false},
         {"no number", [&] { form_->QuerySpecs[0] = "ADMMC"; },
@@ -658,7 +668,14 @@ TEST_P(FrmKzQueryTest, FailedQueriesStayOnTheQueryPage) {
         form_->RunQuery();
         EXPECT_EQ(tap_->Requests.size(), c.sent ? 1u : 0u);
         ASSERT_EQ(Dialogs(), 1);
-        EXPECT_EQ(Trim(LastText()), c.text);
+        if (c.text.back() == '\r') {
+            // The server's own words follow.
+            EXPECT_EQ(LastText().substr(0, c.text.size()), c.text);
+            EXPECT_NE(UpperCase(LastText()).find("NOSUCHCOLUMN"), std::string::npos) << LastText();
+            EXPECT_NE(form_->ServerStatus.find(';'), std::string::npos);
+        } else {
+            EXPECT_EQ(Trim(LastText()), c.text);
+        }
         EXPECT_TRUE(Messages().empty());
         EXPECT_EQ(form_->pgBody->ActivePage(), form_->ts01);
         EXPECT_TRUE(!Body()->Active() || Body()->IsEmpty());
