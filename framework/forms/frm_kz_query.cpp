@@ -357,8 +357,10 @@ void TfrmKzQuery::pgBodyChange(TObject*) {
     pgHead->SetEnabled(!result);
     for (TToolButton* b : {btnFirst, btnPrior, btnNext, btnLast})
         b->SetEnabled(!result);
-    miTable2Excel->SetEnabled(result);
-    miTable2Excel2->SetEnabled(result);
+    // The exports write the result rows: there must be some.
+    const bool rows = m && m->cdsBody->Active() && !m->cdsBody->IsEmpty();
+    miTable2Excel->SetEnabled(result && rows);
+    miTable2Excel2->SetEnabled(result && rows);
     ApplyPanelSwitches();
     TDataSet* head = MainDataSet();
     if (head && head->Active() && !head->IsEmpty()) EnableRunQuery(CanRunQuery());
@@ -678,7 +680,8 @@ void TfrmKzQuery::BuildConditionText() {
     ExtraCondition.clear();
     const int page = BodyPageIndex();
     if (page < 0 || static_cast<size_t>(page) >= ConditionMaps.size()) return;
-    std::string where;
+    // Each control's condition on its own, joined here: the user's values are never rewritten.
+    std::vector<std::string> conditions;
     const std::vector<std::string> dates = Items(DateControls, ',');
     auto isDateControl = [&](const std::string& name) {
         return std::any_of(dates.begin(), dates.end(),
@@ -688,7 +691,7 @@ void TfrmKzQuery::BuildConditionText() {
         if (Trim(text).empty()) return std::string();
         const std::string full = yearMonth ? text + Sys002Text + "01" : text;
         const std::string date8 = DateTextToDate8(full, Sys001Value, Sys002Text);
-        return date8.empty() ? text : date8;
+        return IsValidDate8(date8) ? date8 : text;
     };
     for (const std::string& item : Items(ConditionMaps[static_cast<size_t>(page)])) {
         const size_t colon = item.find(':');
@@ -710,24 +713,28 @@ void TfrmKzQuery::BuildConditionText() {
                 std::string high = Trim(panel->EndEdit()->GetText());
                 if (low == Trim(panel->BlankText())) low.clear();
                 if (high == Trim(panel->BlankText())) high.clear();
-                if (panel->ValueType() == vt_Date) {
-                    low = serverDate(low, false);
-                    high = serverDate(high, false);
+                // Dates and year-months (value type 5) go to the server as YYYYMMDD.
+                if (panel->ValueType() == vt_Date || panel->ValueType() == vt_OtherMask) {
+                    const bool yearMonth = panel->ValueType() == vt_OtherMask;
+                    low = serverDate(low, yearMonth);
+                    high = serverDate(high, yearMonth);
                 }
+                std::string where;
                 AddRangeCondition(where, column, VarArrayOf({Variant(low), Variant(high)}),
                                   condition, false, cvkText);
             } else {
-                std::vector<Variant> list;
+                // The list condition reads its values from position 1 on.
+                std::vector<Variant> list{Variant()};
                 for (int i = 0; i < panel->Items()->Count(); ++i)
                     list.emplace_back(panel->Items()->Item(i)->Caption());
-                if (!list.empty()) AddInCondition(where, column, VarArrayOf(list), condition);
+                std::string where;
+                AddInCondition(where, column, VarArrayOf(list), condition);
             }
         } else if (auto* box = As<TCheckBox>(c)) {
             const std::vector<std::string> choices = SplitString(values, ',');
             if (choices.size() >= 2 && !SameText(Trim(choices[0]), "ALL")) {
                 condition =
                     column + "=" + QuotedStr(Trim(box->Checked() ? choices[0] : choices[1]));
-                where = where.empty() ? "Where " + condition : where + " AND " + condition;
             }
         } else if (auto* combo = As<TCustomComboBox>(c)) {
             const std::vector<std::string> choices = SplitString(values, ',');
@@ -735,20 +742,18 @@ void TfrmKzQuery::BuildConditionText() {
             if (index >= 0 && static_cast<size_t>(index) < choices.size() &&
                 !SameText(Trim(choices[static_cast<size_t>(index)]), "ALL")) {
                 condition = column + "=" + QuotedStr(Trim(choices[static_cast<size_t>(index)]));
-                where = where.empty() ? "Where " + condition : where + " AND " + condition;
             }
         } else if (auto* edit = As<TCustomEdit>(c)) {
             std::string text = Trim(edit->GetText());
             if (!text.empty()) {
                 if (isDateControl(name)) text = serverDate(text, false);
                 condition = column + "=" + QuotedStr(text);
-                where = where.empty() ? "Where " + condition : where + " AND " + condition;
             }
         }
+        if (!Trim(condition).empty()) conditions.push_back(Trim(condition));
     }
-    where = Trim(where);
-    if (where.size() >= 5 && SameText(where.substr(0, 5), "Where")) where = Trim(where.substr(5));
-    ExtraCondition = StringReplaceAll(where, " and ", " AND ");
+    for (const std::string& condition : conditions)
+        ExtraCondition += (ExtraCondition.empty() ? "" : " AND ") + condition;
 }
 
 bool TfrmKzQuery::CheckRequiredConditions() {
@@ -831,11 +836,13 @@ void TfrmKzQuery::SetDateControls(const std::string& list) {
     // The old controls get their own handlers back.
     for (const std::string& name : Items(DateControls, ','))
         if (auto* c = As<TWinControl>(FindComponent(name))) {
-            c->OnEnter = {};
-            c->OnExit = {};
+            const auto saved = savedDateHandlers_.find(UpperCase(name));
+            c->OnEnter = saved != savedDateHandlers_.end() ? saved->second.first : TNotifyEvent();
+            c->OnExit = saved != savedDateHandlers_.end() ? saved->second.second : TNotifyEvent();
         }
     DateControls = list;
     SavedDateEvents->Clear();
+    savedDateHandlers_.clear();
     for (const std::string& name : Items(list, ',')) {
         TComponent* c = FindComponent(name);
         if (auto* panel = As<TSelectPanel>(c)) {
@@ -856,6 +863,7 @@ void TfrmKzQuery::SetDateControls(const std::string& list) {
         }
         SavedDateEvents->Add(name + ".OnEnter");
         SavedDateEvents->Add(name + ".OnExit");
+        savedDateHandlers_[UpperCase(name)] = {control->OnEnter, control->OnExit};
         control->OnEnter = OnDateFieldEnter;
         control->OnExit = OnDateFieldExit;
     }
@@ -879,7 +887,8 @@ void TfrmKzQuery::DateFieldExit(TObject* Sender) {
     for (char c : Sys002Text)
         digits.erase(std::remove(digits.begin(), digits.end(), c), digits.end());
     if (Trim(digits).empty()) return;
-    if (DateTextToDate8(text, Sys001Value, Sys002Text).empty()) {
+    // The conversion answers "0" for a text without three positive parts; the day must exist.
+    if (!IsValidDate8(DateTextToDate8(text, Sys001Value, Sys002Text))) {
         Brokers->ShowMessage("E", "000005");
         FocusControlOf(edit);
     }

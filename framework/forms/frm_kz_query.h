@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,8 @@ class TfrmKzQuery : public TfrmSingle {
     void ApplyDisplayLabels();
     void SizePageArrays();
     std::string QueryText(const std::string& key, const std::string& fallback) const;
+    // By upper-cased control name: the enter and exit handlers a date control had before.
+    std::map<std::string, std::pair<TNotifyEvent, TNotifyEvent>> savedDateHandlers_;
     TTabSheet* leftPage_ = nullptr;
     int controlTypesPage_ = -1;
 };
