@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -37,6 +38,11 @@ class TScriptRunner : public TScriptedDialogs {
     // False once a line could not be run; the message went to err as "script:LINE: ...".
     bool Succeeded() const { return !failed_; }
 
+    // Saves a picture of the window as it is on the screen to a PNG file; throws when it
+    // cannot. Only a run with a window system has one: without it "screenshot" is an error.
+    using TWindowPicture = std::function<void(TCustomForm* form, const std::string& file)>;
+    void SetWindowPicture(TWindowPicture picture) { picture_ = std::move(picture); }
+
     TModalResult ShowMessageDialog(const TMessageDialog& dialog) override;
     void RunModalForm(TCustomForm* form) override;
     bool ExecuteFileDialog(TFileDialogRequest& request) override;
@@ -63,6 +69,8 @@ class TScriptRunner : public TScriptedDialogs {
     void Dump(TCustomForm* form, const std::string& name);
     void DumpGrid(TCustomDBGrid* grid);
     void DumpDataSet(TDataSet* ds);
+    void Texts(TCustomForm* form);
+    void Screenshot(TCustomForm* form, const std::string& file);
     void WaitIdle();
 
     std::istream& script_;
@@ -72,6 +80,7 @@ class TScriptRunner : public TScriptedDialogs {
     bool ended_ = false;
     bool failed_ = false;
     std::deque<TQueuedAnswer> answers_;
+    TWindowPicture picture_;
     // While a file dialog is up, the messages it shows print after its own line.
     int fileDialogDepth_ = 0;
     std::vector<std::string> heldLines_;
