@@ -10,8 +10,9 @@
 # each picture is checked: the window's size, painted in many colours, the grid's two
 # alternating row colours in bands down the picture. Skipped (77) without xvfb-run or
 # without a graphical kzhost.
-# MODE texts: headless, traditional Chinese: every text of the query page and of the result
-# page is one the GB-to-BIG5 conversion leaves as it is (TRADITIONAL_CHECK lists the others).
+# MODE texts: headless, traditional Chinese: every text of the query page, of the result page
+# and of the colour filter dialog it opens is one the GB-to-BIG5 conversion leaves as it is
+# (TRADITIONAL_CHECK lists the others).
 set -euo pipefail
 server=$1 host=$2 glyphs=$3 plugin=$4 check=$5 work=$6 mode=$7
 export KZN_PASSWORD=ds-demo
@@ -162,16 +163,22 @@ PY
 texts
 $request
 texts
+click btnColorQuery
+texts
+click BBCancel
 close
 EOF
-    # The two listings: the query page as it opens, the result page.
-    awk -v d="$work" '/^pgBody.ActivePage = / { n = 1; next } { print > (d "/texts_" (n ? "result" : "query") ".txt") }' \
-      "$work/texts.out"
+    # The three listings: the query page as it opens, the result page, the colour filter
+    # dialog it opens.
+    awk -v d="$work" 'BEGIN { name = "query" } /^pgBody.ActivePage = / { name = "result"; next }
+      /^dialog form / { name = "dialog"; next } { print > (d "/texts_" name ".txt") }' "$work/texts.out"
     expect texts "pgBody.ActivePage = tsResult"
+    expect texts "dialog form 顏色篩選 | TColorQBEForm"
+    grep -q "^chkColor0.Caption = " "$work/texts_dialog.txt" || fail "the colour filter dialog shows no rules"
     grep -qxF "sp01.Caption = 選擇文檔編號" "$work/texts_query.txt" || fail "the query page's listing lacks the select panel"
     grep -qxF "gdMain.Columns[3].Title.Caption = 筆數" "$work/texts_result.txt" ||
       fail "the result page's listing lacks the grid's column titles"
-    "$check" "$work/texts_query.txt" "$work/texts_result.txt" ||
+    "$check" "$work/texts_query.txt" "$work/texts_result.txt" "$work/texts_dialog.txt" ||
       fail "texts of the traditional Chinese window are not traditional (listed above)"
     ;;
   *) fail "unknown mode $mode" ;;
