@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/data/module_controller.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/vcl/forms.h"
 
 #ifdef KZ_HAVE_QT
@@ -41,6 +42,11 @@ void RunGuiLoop(TDLLBaseController& controller) {
     });
 }
 
+void SaveGuiWindowPicture(const TControl* control, const std::string& file) {
+    if (!QtBackend()) throw Exception("there is no window system: the run is headless");
+    SaveWindowPicture(control, file);
+}
+
 #else
 
 bool InstallGuiBackend(int&, char**, std::string& error) {
@@ -49,6 +55,10 @@ bool InstallGuiBackend(int&, char**, std::string& error) {
 }
 
 void RunGuiLoop(TDLLBaseController&) {}
+
+void SaveGuiWindowPicture(const TControl*, const std::string&) {
+    throw Exception("this build has no graphical back end (Qt 6)");
+}
 
 #endif
 

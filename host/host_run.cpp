@@ -134,7 +134,7 @@ std::optional<std::string> RunPassword(const THostRunOptions& o, std::string& wh
         return line;
     }
     if (const char* env = std::getenv("KZN_PASSWORD"); env && *env) return std::string(env);
-    if (o.Headless) {
+    if (o.Headless || !o.Script.empty()) {
         why = "no password for user " + o.User + ": give --password-file FILE or set KZN_PASSWORD";
         return std::nullopt;
     }
@@ -149,15 +149,11 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
         std::string registry = (std::filesystem::path(o.InstallDir) / "registry.ini").string();
         ::setenv("KZN_REGISTRY", registry.c_str(), 1);
     }
-    // A script runs only where nobody else answers the dialogs, and is checked before anyone
-    // signs in.
+    // A script answers the dialogs itself, headless or on a screen, and is checked before
+    // anyone signs in.
     std::ifstream scriptFile;
     std::istream* scriptIn = nullptr;
     if (!o.Script.empty()) {
-        if (!o.Headless) {
-            err << "kzhost: --script needs --headless" << std::endl;
-            return kHostSetupFailed;
-        }
         if (o.Script == "-") {
             scriptIn = &std::cin;
         } else {
@@ -179,6 +175,10 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
     TEchoDialogs echo(out);
     std::optional<TScriptRunner> script;
     if (scriptIn) script.emplace(*scriptIn, out, err);
+    // On a screen a script can take pictures of the window.
+    if (script && !o.Headless)
+        script->SetWindowPicture(
+            [](TCustomForm* form, const std::string& file) { SaveGuiWindowPicture(form, file); });
     std::optional<TDialogServiceScope> dialogs;
     if (script)
         dialogs.emplace(&*script);
@@ -194,9 +194,10 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
     auto session = std::make_shared<THostSession>();
     // The attachment window and the document service the programs create work through it.
     RegisterAttachmentObjects(session);
-    // With a window system the lookup window is a real window; headless the script answers.
+    // With a window system the lookup window is a real window; headless, and in a scripted
+    // run, the script answers.
     TFormPicker windowPicker;
-    if (!o.Headless) session->SetPicker(&windowPicker);
+    if (!o.Headless && !script) session->SetPicker(&windowPicker);
     Variant manager = THostManager::Create(session);
     std::string why;
     std::optional<std::string> password = RunPassword(o, why);

@@ -24,8 +24,9 @@ struct THostRunOptions {
     bool CloseAfterShow = false;
     // Run the window modally instead of modelessly.
     bool Modal = false;
-    // Headless: the script that drives the window ("-" for standard input); what it shows
-    // goes to out instead of the notifications.
+    // The script that drives the window ("-" for standard input), headless or on the screen;
+    // what it shows goes to out instead of the notifications. It answers every dialog, so the
+    // password must come from a file or the environment.
     std::string Script;
     // Print on the error stream how long each step of the run took ("timing STEP MS ms"):
     // signing in, loading the plug-in, opening the program, showing its window, and each

@@ -19,15 +19,15 @@ int main(int argc, char** argv) {
                    "window)");
     auto* mode = app.add_option("--open-mode", openMode, "Open mode handed to the program");
     auto* start = app.add_option("--start-param", startParam, "Start parameter text");
-    auto* headless = app.add_flag("--headless", o.Headless, "Run without a screen");
+    app.add_flag("--headless", o.Headless, "Run without a screen");
     app.add_flag("--close-after-show", o.CloseAfterShow,
                  "Headless: close the program window as soon as it is shown");
     app.add_flag("--modal", o.Modal, "Show the program window modally");
     app.add_flag("--timings", o.Timings,
                  "Print how long each step of the run and each script command took");
     app.add_option("--script", o.Script,
-                   "Drive the program window with the commands of FILE (- for standard input)")
-        ->needs(headless);
+                   "Drive the program window with the commands of FILE (- for standard input), "
+                   "headless or on the screen");
     app.add_option("PLUGIN", o.Plugin, "The program plug-in (for example CNTQ08C.so)")->required();
     CLI11_PARSE(app, argc, argv);
     if (mode->count() > 0) o.OpenMode = openMode;

@@ -15,19 +15,22 @@ namespace {
 struct TVerbInfo {
     TScriptVerb Verb;
     const char* Name;
-    bool TakesArgument;
+    // What the argument is, for the message when it is missing; nullptr: the verb takes none.
+    const char* Argument;
 };
 
-constexpr std::array<TVerbInfo, 9> kVerbs{{
-    {TScriptVerb::Focus, "focus", true},
-    {TScriptVerb::Type, "type", true},
-    {TScriptVerb::Key, "key", true},
-    {TScriptVerb::Click, "click", true},
-    {TScriptVerb::Answer, "answer", true},
-    {TScriptVerb::Show, "show", true},
-    {TScriptVerb::Dump, "dump", true},
-    {TScriptVerb::Wait, "wait", false},
-    {TScriptVerb::Close, "close", false},
+constexpr std::array<TVerbInfo, 11> kVerbs{{
+    {TScriptVerb::Focus, "focus", "a control name"},
+    {TScriptVerb::Type, "type", "text"},
+    {TScriptVerb::Key, "key", "a key"},
+    {TScriptVerb::Click, "click", "a name"},
+    {TScriptVerb::Answer, "answer", "a button"},
+    {TScriptVerb::Show, "show", "NAME.PROPERTY"},
+    {TScriptVerb::Dump, "dump", "a name"},
+    {TScriptVerb::Wait, "wait", nullptr},
+    {TScriptVerb::Close, "close", nullptr},
+    {TScriptVerb::Texts, "texts", nullptr},
+    {TScriptVerb::Screenshot, "screenshot", "a file name"},
 }};
 
 bool IsBlank(char c) {
@@ -155,17 +158,13 @@ std::optional<TScriptCommand> ParseScriptLine(std::string_view line) {
         command.Argument = std::string(line.substr(std::min(end + 1, line.size())));
     else
         command.Argument = Trim(line.substr(end));
-    if (!info->TakesArgument) {
+    if (!info->Argument) {
         if (!command.Argument.empty())
             throw EScriptError(std::string(info->Name) + " takes no argument");
         return command;
     }
-    if (command.Argument.empty()) {
-        static const char* const kWhat[] = {"a control name", "text",          "a key", "a name",
-                                            "a button",       "NAME.PROPERTY", "a name"};
-        throw EScriptError(std::string(info->Name) + " needs " +
-                           kWhat[static_cast<int>(info->Verb)]);
-    }
+    if (command.Argument.empty())
+        throw EScriptError(std::string(info->Name) + " needs " + info->Argument);
     const std::string& arg = command.Argument;
     switch (info->Verb) {
         case TScriptVerb::Focus:
@@ -179,6 +178,12 @@ std::optional<TScriptCommand> ParseScriptLine(std::string_view line) {
             break;
         case TScriptVerb::Key:
             if (!ParseKeyChord(arg)) throw EScriptError("unknown key " + QuotedScriptText(arg));
+            break;
+        case TScriptVerb::Screenshot:
+            for (char c : arg)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                    throw EScriptError("the file name " + QuotedScriptText(arg) +
+                                       " holds a control character");
             break;
         default:
             break;

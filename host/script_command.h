@@ -14,7 +14,19 @@ namespace kz {
 // A line a script cannot run: unknown command, missing or bad argument, unknown name.
 KZ_EXCEPTION_CLASS(EScriptError, Exception);
 
-enum class TScriptVerb { Focus, Type, Key, Click, Answer, Show, Dump, Wait, Close };
+enum class TScriptVerb {
+    Focus,
+    Type,
+    Key,
+    Click,
+    Answer,
+    Show,
+    Dump,
+    Wait,
+    Close,
+    Texts,
+    Screenshot
+};
 
 struct TScriptCommand {
     TScriptVerb Verb = TScriptVerb::Wait;

@@ -4,11 +4,13 @@
 #include <istream>
 #include <ostream>
 
+#include "host/window_texts.h"
 #include "platform/db/data_set.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/rtl/properties.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/vcl/backend.h"
 #include "platform/vcl/dbgrids.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
@@ -312,6 +314,12 @@ void TScriptRunner::Execute(const TScriptCommand& command, TFormWatch* watch) {
             case TScriptVerb::Close:
                 form->Close();
                 break;
+            case TScriptVerb::Texts:
+                Texts(form);
+                break;
+            case TScriptVerb::Screenshot:
+                Screenshot(form, command.Argument);
+                break;
             case TScriptVerb::Answer:
             case TScriptVerb::Wait:
                 break;
@@ -322,6 +330,8 @@ void TScriptRunner::Execute(const TScriptCommand& command, TFormWatch* watch) {
         // The program refused what the person did: they see its error message and go on.
         Application()->ShowException(e);
     }
+    // On a screen, the window shows each step before the next, as a person would see it.
+    if (IWidgetBackend* backend = WidgetBackend()) backend->ProcessEvents();
     out_.flush();
 }
 
@@ -494,6 +504,23 @@ void TScriptRunner::DumpDataSet(TDataSet* ds) {
         for (TField* f : fields)
             cells.push_back(f->DisplayText());
         Print(Joined(cells));
+    }
+}
+
+void TScriptRunner::Texts(TCustomForm* form) {
+    for (const TWindowText& t : WindowTexts(form))
+        Print(t.Path + " = " + OneLineText(t.Text));
+}
+
+void TScriptRunner::Screenshot(TCustomForm* form, const std::string& file) {
+    if (!picture_)
+        throw EScriptError("screenshot needs the window on a screen: this run is headless");
+    try {
+        picture_(form, file);
+    } catch (const EScriptError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EScriptError("screenshot " + QuotedScriptText(file) + ": " + e.what());
     }
 }
 

@@ -40,6 +40,11 @@ class TScriptRunner : public TScriptedDialogs {
     // Called after each command with its line number and text as written.
     std::function<void(int line, const std::string& text)> OnCommandDone;
 
+    // Saves a picture of the window as it is on the screen to a PNG file; throws when it
+    // cannot. Only a run with a window system has one: without it "screenshot" is an error.
+    using TWindowPicture = std::function<void(TCustomForm* form, const std::string& file)>;
+    void SetWindowPicture(TWindowPicture picture) { picture_ = std::move(picture); }
+
     TModalResult ShowMessageDialog(const TMessageDialog& dialog) override;
     void RunModalForm(TCustomForm* form) override;
     bool ExecuteFileDialog(TFileDialogRequest& request) override;
@@ -66,6 +71,8 @@ class TScriptRunner : public TScriptedDialogs {
     void Dump(TCustomForm* form, const std::string& name);
     void DumpGrid(TCustomDBGrid* grid);
     void DumpDataSet(TDataSet* ds);
+    void Texts(TCustomForm* form);
+    void Screenshot(TCustomForm* form, const std::string& file);
     void WaitIdle();
 
     std::istream& script_;
@@ -75,6 +82,7 @@ class TScriptRunner : public TScriptedDialogs {
     bool ended_ = false;
     bool failed_ = false;
     std::deque<TQueuedAnswer> answers_;
+    TWindowPicture picture_;
     // While a file dialog is up, the messages it shows print after its own line.
     int fileDialogDepth_ = 0;
     std::vector<std::string> heldLines_;

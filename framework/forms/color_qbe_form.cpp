@@ -97,8 +97,11 @@ void TColorQBEForm::BuildConditionBoxes() {
         auto* box = new TCheckBox(this);
         box->SetName("chkColor" + IntToStr(i));
         box->SetParent(boxMain);
-        box->SetCaption(c->MsgText);
-        box->SetBounds(20, 5 + 20 * i, canvas.TextWidth(c->MsgText) + digits + 4, 17);
+        // The rule's text comes from the server as stored; it shows in the user's characters,
+        // as the rule's menu item does.
+        const std::string caption = KzConverter()->ToDisplayText(c->MsgText);
+        box->SetCaption(caption);
+        box->SetBounds(20, 5 + 20 * i, canvas.TextWidth(caption) + digits + 4, 17);
         // Rules show in their own colours; a colour that is no number leaves the default.
         int32_t colour = 0;
         if (TryStrToInt(Trim(c->BackColor), colour)) box->SetColor(colour);

@@ -4,19 +4,24 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QInputEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QStyleFactory>
+#include <QWindow>
 
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_peers.h"
 #include "platform/qt/qt_timers.h"
+#include "platform/rtl/exceptions.h"
 
 namespace kz {
 
@@ -246,6 +251,48 @@ QWidget* PeerWidget(const TControl* control) {
 QWidget* PeerClientWidget(const TControl* control) {
     TQtPeer* peer = TQtPeer::Of(control);
     return peer ? peer->ClientWidget() : nullptr;
+}
+
+}  // namespace kz
+
+namespace kz {
+
+namespace {
+
+// Handles the window system's events for a while: the window maps, lays out and paints.
+void HandleWindowEvents(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+void SaveWindowPicture(const TControl* control, const std::string& file) {
+    QWidget* widget = PeerWidget(control);
+    if (!widget || !widget->isVisible()) throw Exception("the window is not on the screen");
+    QWidget* window = widget->window();
+    constexpr int kExposeWait = 5000;
+    QElapsedTimer timer;
+    timer.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) &&
+           timer.elapsed() < kExposeWait)
+        HandleWindowEvents(20);
+    HandleWindowEvents(200);
+    window->repaint();
+    QPixmap shot;
+    if (QScreen* screen = window->screen(); screen && window->windowHandle() &&
+                                            window->windowHandle()->isExposed() &&
+                                            QGuiApplication::platformName() != "offscreen")
+        shot = screen->grabWindow(window->winId());
+    // A screen that cannot be read (or gives less than the window) leaves the window's
+    // own rendering.
+    if (shot.isNull() || shot.width() < window->width() || shot.height() < window->height())
+        shot = window->grab();
+    if (shot.isNull()) throw Exception("the window gave no picture");
+    if (!shot.save(QString::fromStdString(file), "PNG"))
+        throw Exception("cannot write '" + file + "'");
 }
 
 }  // namespace kz

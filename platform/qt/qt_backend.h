@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/vcl/backend.h"
 #include "platform/vcl/controls.h"
@@ -65,5 +66,11 @@ void RunQtWhile(const std::function<bool()>& running);
 QWidget* PeerWidget(const TControl* control);
 // The widget child controls are placed in (the form's client area below its menu bar).
 QWidget* PeerClientWidget(const TControl* control);
+
+// Saves what the screen shows of the window of a control's peer as a PNG file, once the
+// window is on the screen and has painted (its own rendering where there is no screen to
+// read, as on the offscreen platform). Exception when the control has no window on the screen
+// or the file cannot be written.
+void SaveWindowPicture(const TControl* control, const std::string& file);
 
 }  // namespace kz

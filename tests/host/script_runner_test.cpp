@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/host_run.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/host/script_run_fixture.h"
@@ -35,6 +37,13 @@ const LineCase kLines[] = {
     {"Dump", "dump cdsItems", TScriptVerb::Dump, "cdsItems", nullptr},
     {"Wait", "wait", TScriptVerb::Wait, "", nullptr},
     {"Close", "close  ", TScriptVerb::Close, "", nullptr},
+    {"Texts", "TEXTS", TScriptVerb::Texts, "", nullptr},
+    {"Screenshot", "screenshot  /tmp/my shot.png ", TScriptVerb::Screenshot, "/tmp/my shot.png",
+     nullptr},
+    {"TextsArgument", "texts grdItems", std::nullopt, "", "texts takes no argument"},
+    {"MissingFile", "screenshot", std::nullopt, "", "screenshot needs a file name"},
+    {"FileNameControlCharacter", "screenshot a\x1b.png", std::nullopt, "",
+     "the file name 'a?.png' holds a control character"},
     {"UnknownCommand", "press F9", std::nullopt, "", "unknown command 'press'"},
     {"MissingName", "focus", std::nullopt, "", "focus needs a control name"},
     {"MissingText", "type", std::nullopt, "", "type needs text"},
@@ -317,6 +326,8 @@ const ErrorCase kErrors[] = {
     {"NotADataSet", "dump edtName\n", "", "script:1: edtName is neither a data set nor a grid\n"},
     {"ErrorInsideAModalForm", "click btnAsk\nfocus edtNone\nshow lblAnswer.Caption\n",
      "dialog form Question | TForm\n", "script:2: the form has no component named 'edtNone'\n"},
+    {"ScreenshotHeadless", "screenshot %DIR%/shot.png\nkey F9\n", "",
+     "script:1: screenshot needs the window on a screen: this run is headless\n"},
 };
 
 TEST_F(ScriptRunTest, ScriptErrorsStopWithTheLine) {
@@ -326,6 +337,33 @@ TEST_F(ScriptRunTest, ScriptErrorsStopWithTheLine) {
         EXPECT_EQ(run.status, kHostScriptFailed);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST_F(ScriptRunTest, TextsListWhatTheWindowShows) {
+    HostRun run = Run("focus edtName\ntype Ann\nclick btnGreet\ntexts\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitString(run.out, "\n"))
+        if (!line.empty() && line.rfind("dialog ", 0) != 0) lines.push_back(line);
+    auto has = [&lines](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    // Texts of controls, their string lists and collection items, menus; what the program
+    // set at run time as it stands.
+    for (const char* line :
+         {"edtName.Text = Ann", "lblAnswer.Caption = yes", "btnGreet.Caption = Greet",
+          "mniClear.Caption = Clear", "cboCity.Items[0] = 台北市", "cboCity.Items[1] = 高雄市",
+          "grdItems.Columns[2].Title.Caption = Quantity"})
+        EXPECT_TRUE(has(line)) << line << "\n" << run.out;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(line.find(" = "), std::string::npos);
+        // No names, no repeated captions, no data sets, no other windows.
+        EXPECT_EQ(line.find(".Name = "), std::string::npos);
+        EXPECT_NE(line, "btnGreet.Text = Greet");
+        EXPECT_NE(line.rfind("cdsItems", 0), 0u);
+        EXPECT_NE(line.rfind("dlgSave", 0), 0u);
     }
 }
 

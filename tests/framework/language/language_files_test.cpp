@@ -98,6 +98,10 @@ struct ComponentText {
 };
 const ComponentText kComponentTexts[] = {
     {"TfrmCntq08", "", "Caption", "信息笔数查询作业"},
+    {"TColorQBEForm", "", "Caption", "颜色筛选"},
+    {"TColorQBEForm", "chkColorManage", "Caption", "启用颜色管理"},
+    {"TColorQBEForm", "BBOK", "Caption", "确定(&O)"},
+    {"TColorQBEForm", "BBCancel", "Caption", "取消(&C)"},
     {"TfrmCntq08", "ts01", "Caption", "查信息笔数"},
     {"TfrmCntq08", "sp01", "Caption", "选择文档编号"},
     {"TfrmCntq08", "sp01", "HintWord", "区间选择"},
