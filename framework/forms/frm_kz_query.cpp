@@ -455,12 +455,16 @@ void TfrmKzQuery::RunQuery() {
     // The condition: the page's own conditions and its master links on the head record.
     std::string condition;
     const std::string links = MasterLinkCondition(page);
-    if (FirstRun) {
+    if (repeat) {
+        // The same request again: the page's conditions were sent (and cleared) before.
+        condition = lastCondition_;
+    } else if (FirstRun) {
         condition = links;
         if (!ExtraCondition.empty())
             condition = links.empty() ? ExtraCondition : ExtraCondition + " AND " + links;
         ExtraCondition.clear();
     }
+    lastCondition_ = condition;
     const Variant request = BuildRequest(page, condition);
     FirstRun = true;
     if (PageParams.IsArray() && page < brokers::ElementCount(PageParams))

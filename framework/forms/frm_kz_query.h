@@ -172,6 +172,8 @@ class TfrmKzQuery : public TfrmSingle {
     // By upper-cased control name: the enter and exit handlers a date control had before.
     std::map<std::string, std::pair<TNotifyEvent, TNotifyEvent>> savedDateHandlers_;
     TTabSheet* leftPage_ = nullptr;
+    // The condition of the last request, sent again when the result page repeats it.
+    std::string lastCondition_;
     int controlTypesPage_ = -1;
 };
 

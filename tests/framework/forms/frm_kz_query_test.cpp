@@ -728,9 +728,11 @@ TEST_P(FrmKzQueryTest, RequiredControlsAndRepeatingFromTheResultPage) {
     ASSERT_EQ(tap_->Requests.size(), 2u);
     EXPECT_EQ(Element(tap_->Requests[1], 0), "INVMB");
     EXPECT_EQ(Element(tap_->Requests[1], 1), "01");
+    // The same condition as before, so the same one record.
+    EXPECT_EQ(Squeezed(Element(tap_->Requests[1], 11)), "INVMB.MB001='" + item + "'");
     EXPECT_EQ(form_->pgBody->ActivePage(), form_->tsResult);
     EXPECT_EQ(form_->LastQueryPage, form_->ts02);
-    EXPECT_GT(Body()->RecordCount(), 0);
+    EXPECT_EQ(Body()->RecordCount(), 1);
 }
 
 TEST_P(FrmKzQueryTest, CodeChecks) {
