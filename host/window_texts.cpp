@@ -52,7 +52,8 @@ class TTextWalk {
             // The window's own components go by their names, as scripts name them.
             std::string name =
                 child->Name().empty() ? "Components[" + std::to_string(i) + "]" : child->Name();
-            Component(child, c == window_ && !child->Name().empty() ? name : path + "." + name);
+            if (c != window_ || child->Name().empty()) name.insert(0, path + ".");
+            Component(child, name);
         }
     }
 

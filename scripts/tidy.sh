@@ -16,7 +16,7 @@ if ((${#files[@]} == 0)); then
   mapfile -t files < <(git ls-files 'framework/data/*.cpp' 'server/objects/*.cpp' 'host/*.cpp' \
     'platform/excel/*.cpp' 'platform/vcl/db*.cpp' 'platform/vcl/ww_*.cpp' \
     'framework/forms/frm_radical.cpp' 'framework/forms/dll_controller.cpp' \
-    'framework/forms/frm_single*.cpp')
+    'framework/forms/frm_single*.cpp' 'framework/forms/frm_kz_query.cpp' 'modules/*/*.cpp')
 fi
 printf '%s\0' "${files[@]}" |
   xargs -0 -n 4 -P 2 clang-tidy -p "$build" --quiet --warnings-as-errors='*' 2>/dev/null
