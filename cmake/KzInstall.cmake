@@ -50,10 +50,20 @@ endfunction()
 
 # Program plug-ins ("<CODE>C.so") go to the installed program folder, which a client
 # installation's "KeystoneC.ini" names among its [WorkDLLPath] folders.
+# SUBDIR names a folder below the program folder (the generation-6 builds go to gen6/).
 function(kz_install_programs)
-    set_target_properties(${ARGN} PROPERTIES INSTALL_RPATH "$ORIGIN/${KZ_PROGRAMS_TO_LIB}")
-    install(TARGETS ${ARGN} LIBRARY DESTINATION "${KZ_INSTALL_PROGRAMDIR}")
-    add_dependencies(kz_installable ${ARGN})
+    cmake_parse_arguments(ARG "" "SUBDIR" "" ${ARGN})
+    if(ARG_SUBDIR)
+        set_target_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES
+            INSTALL_RPATH "$ORIGIN/../${KZ_PROGRAMS_TO_LIB}")
+        install(TARGETS ${ARG_UNPARSED_ARGUMENTS}
+            LIBRARY DESTINATION "${KZ_INSTALL_PROGRAMDIR}/${ARG_SUBDIR}")
+    else()
+        set_target_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES
+            INSTALL_RPATH "$ORIGIN/${KZ_PROGRAMS_TO_LIB}")
+        install(TARGETS ${ARG_UNPARSED_ARGUMENTS} LIBRARY DESTINATION "${KZ_INSTALL_PROGRAMDIR}")
+    endif()
+    add_dependencies(kz_installable ${ARG_UNPARSED_ARGUMENTS})
 endfunction()
 
 # A program plug-in: "<CODE>C.so" without the "lib" prefix, its own copy of the framework,

@@ -22,7 +22,45 @@ function(kz_platform_library name)
     kz_install_libraries(${name})
 endfunction()
 
+# The framework's libraries are built twice from the same sources: for the current generation
+# and, as NAME_g6, for generation 6 (KZ_GENERATION=6), which the generation-6 plug-ins link.
+set(KZ_FRAMEWORK_LIBRARIES kzoutput kzdata kzcontrols kzconditions kzlanguage kzforms)
+
 function(kz_framework_library name)
     add_library(${name} STATIC ${ARGN})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    list(FIND KZ_FRAMEWORK_LIBRARIES "${name}" at)
+    if(NOT KZ_BUILD_GEN6 OR at EQUAL -1)
+        return()
+    endif()
+    add_library(${name}_g6 STATIC ${ARGN})
+    target_include_directories(${name}_g6 PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${name}_g6 PUBLIC KZ_GENERATION=6)
+endfunction()
+
+# target_link_libraries for both builds of a framework library (or a plug-in and its
+# generation-6 twin): framework libraries are taken in the same generation.
+function(kz_framework_link name)
+    target_link_libraries(${name} ${ARGN})
+    if(NOT TARGET ${name}_g6)
+        return()
+    endif()
+    set(items)
+    foreach(item ${ARGN})
+        list(FIND KZ_FRAMEWORK_LIBRARIES "${item}" at)
+        if(at GREATER -1)
+            list(APPEND items ${item}_g6)
+        else()
+            list(APPEND items ${item})
+        endif()
+    endforeach()
+    target_link_libraries(${name}_g6 ${items})
+endfunction()
+
+# Compile definitions and options for both builds of a framework library.
+function(kz_framework_definitions name)
+    target_compile_definitions(${name} ${ARGN})
+    if(TARGET ${name}_g6)
+        target_compile_definitions(${name}_g6 ${ARGN})
+    endif()
 endfunction()

@@ -198,7 +198,10 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
     // run, the script answers.
     TFormPicker windowPicker;
     if (!o.Headless && !script) session->SetPicker(&windowPicker);
-    Variant manager = THostManager::Create(session);
+    THostManagerOptions managerOptions;
+    managerOptions.DependencyVersion = o.DependencyVersion;
+    managerOptions.ProductID = o.ProductID;
+    Variant manager = THostManager::Create(session, managerOptions);
     std::string why;
     std::optional<std::string> password = RunPassword(o, why);
     if (!password) {

@@ -32,6 +32,10 @@ struct THostRunOptions {
     // signing in, loading the plug-in, opening the program, showing its window, and each
     // command of the script.
     bool Timings = false;
+    // What the host's manager tells the programs: its dependency version and product (to try
+    // a program against another host).
+    int DependencyVersion = 8000;
+    int ProductID = 1;
     std::string Plugin;
 };
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "framework/conditions/select_panel.h"
+#include "framework/data/generation.h"
 #include "framework/data/lang_message.h"
 #include "framework/language/code_converter.h"
 
@@ -25,6 +26,8 @@ constexpr std::uintmax_t kMaxLanguageFileSize = 1u << 20;
 // Loads the panel's file of the client's language directory; false when there is none or it
 // cannot be read as XML.
 bool LoadLanguageFile(pugi::xml_document& document) {
+    // Generation 6 reads no language files.
+    if constexpr (kGeneration6) return false;
     try {
         std::string dir = GetLanguageDir(false);
         if (dir.empty()) return false;

@@ -2,6 +2,9 @@
 // counter calls.
 #include "framework/data/brokers.h"
 
+#include "framework/data/generation.h"
+#include "framework/data/server_protocol.h"
+
 #include <algorithm>
 
 #include "framework/data/brokers_support.h"
@@ -96,6 +99,17 @@ bool TBrokers::BindServices() {
 }
 
 bool TBrokers::LoadProgramInfo() {
+    if constexpr (kGeneration6) {
+        // Generation 6 asks for the title alone, with a query of its own.
+        const Variant rows =
+            GetCounter(std::string(protocol::service::kCounterSimpleSql),
+                       VarArrayOf({Variant("SELECT MB002 FROM ADMMB AS ADMMB  WHERE MB001='" +
+                                           StringReplaceAll(ProgramID, "'", "''") + "'"),
+                                   Variant("MB002"), Variant(CompanyDB), Variant("N")}));
+        const Variant first = brokers::Element(rows, 0);
+        ProgramName = first.IsArray() ? brokers::ElementText(first, 0) : VarToStr(first);
+        return !ProgramName.empty();
+    }
     Variant answer;
     CheckValue("ADMMB", "06", answer, VarArrayOf({ProgramID, CompanyDB}));
     if (!answer.IsArray() || brokers::ElementCount(answer) == 0) return false;

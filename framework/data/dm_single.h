@@ -178,6 +178,8 @@ class TdmSingle : public TdmBase {
 
   private:
     friend class TExportCodes;
+    // The generation-6 plain export: tab-separated text handed to the spreadsheet application.
+    bool ExportTabText(TDataSet* dataSet, TComponent* ownerForm);
     bool RunAutomationExport(TDataSet* dataSet, TComponent* ownerForm, bool formatNumbers,
                              bool fixedTexts);
     // The folder c_data/<user> below the configuration directory; empty (after the message)

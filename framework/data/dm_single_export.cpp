@@ -2,6 +2,7 @@
 // (with cell formats) or straight into an .xls file (without), with the status window, the
 // folder below the configuration directory and the offer to open the result.
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "framework/data/brokers.h"
 #include "framework/data/dm_single.h"
+
+#include "framework/data/generation.h"
 #include "framework/data/keystone_ini.h"
 #include "framework/data/lang_message.h"
 #include "framework/data/libstrs.h"
@@ -520,8 +523,10 @@ bool TdmSingle::RunAutomationExport(TDataSet* dataSet, TComponent* ownerForm, bo
 
 // ---- straight into an .xls file ---------------------------------------------------------------
 
-bool TdmSingle::ExportToXlsFile(TDataSet* dataSet, TComponent* ownerForm, bool) {
+bool TdmSingle::ExportToXlsFile(TDataSet* dataSet, TComponent* ownerForm, bool numbers) {
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return true;
+    if constexpr (kGeneration6) return ExportTabText(dataSet, ownerForm);
+    (void)numbers;
     const std::string folder = ExportFolder(ownerForm, true);
     if (folder.empty()) return true;
     const std::string path = ExportFileName(folder, ".xls");
@@ -603,6 +608,50 @@ bool TdmSingle::ExportToXlsFile(TDataSet* dataSet, TComponent* ownerForm, bool) 
     if (Message(ownerForm, "转出文档: \r" + path + "\r\r是否打开文档?", mtConfirmation, mbYesNo) ==
         mrYes)
         ShellExecute("OPEN", path);
+    return true;
+}
+
+bool TdmSingle::ExportTabText(TDataSet* dataSet, TComponent* ownerForm) {
+    const std::string folder = ExportFolder(ownerForm, true);
+    if (folder.empty()) return true;
+    const std::string path = ExportFileName(folder, ".txt");
+    {
+        TPositionScope position(dataSet);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            Message(ownerForm, "create file: " + path + "  failed!", mtError, TMsgDlgButtons{mbOK});
+            return false;
+        }
+        // The visible columns under their titles; a tab or line break inside a value would
+        // start another cell, so it becomes a blank.
+        auto cell = [](std::string text) {
+            for (char& c : text)
+                if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+            return text;
+        };
+        std::vector<TField*> fields;
+        for (TField* f : dataSet->Fields())
+            if (f->Visible()) fields.push_back(f);
+        for (size_t i = 0; i < fields.size(); ++i)
+            out << (i ? "\t" : "") << cell(fields[i]->DisplayLabel());
+        out << "\r\n";
+        FetchAll(dataSet);
+        for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+            for (size_t i = 0; i < fields.size(); ++i)
+                out << (i ? "\t" : "") << cell(fields[i]->DisplayText());
+            out << "\r\n";
+        }
+        if (!out.flush()) {
+            Message(ownerForm, "create file: " + path + "  failed!", mtError, TMsgDlgButtons{mbOK});
+            return false;
+        }
+    }
+    Message(ownerForm, "开启时若出现文本导入向导可直接点击完成钮进入! ", mtInformation,
+            TMsgDlgButtons{mbOK});
+    if (!ShellExecute("open", path)) {
+        Message(ownerForm, "开启EXCEL失败!", mtError, TMsgDlgButtons{mbOK});
+        return false;
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Language directories and message texts.
 #include "framework/data/lang_message.h"
 
+#include "framework/data/generation.h"
+
 #include <pugixml.hpp>
 
 #include "framework/data/keystone_ini.h"
@@ -51,6 +53,8 @@ bool IsXmlName(std::string_view s) {
 void GetLangMessage(bool serverSide, std::string_view unitName, std::string_view messageId,
                     std::string& text, std::string_view def) {
     text = std::string(def);
+    // Generation 6 reads no language files: its texts are the fixed ones.
+    if constexpr (kGeneration6) return;
     try {
         std::string dir = GetLanguageDir(serverSide);
         if (dir.empty() || !IsXmlName(messageId)) return;

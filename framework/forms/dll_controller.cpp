@@ -1,6 +1,8 @@
 // TDLLMTCtrller.
 #include "framework/forms/dll_controller.h"
 
+#include "framework/data/generation.h"
+
 #include <dlfcn.h>
 
 #include "platform/rtl/sysutils.h"
@@ -97,8 +99,12 @@ int32_t TDLLMTCtrller::Open(const Variant& param) {
         auto* form = As<TfrmRadical>(FormClass->CreateInstance(nullptr));
         if (!form) InternalError("frmRadicalClass");
         Form = form;
-        Form->SetModuleFileName(ModulePath);
-        CheckHostVersion();
+        // Generation 6 takes neither the plug-in's path from the host nor the host's version:
+        // the form finds its own file, and any host is accepted.
+        if (!kGeneration6) {
+            Form->SetModuleFileName(ModulePath);
+            CheckHostVersion();
+        }
         Form->Brokers->Manager = Manager;
         NotifyCreated();
     }
@@ -162,7 +168,8 @@ uint8_t TDLLMTCtrller::TranslateOpenMode(int32_t hostMode, bool& takesParam) {
         case 12:
             return 10;
         case 13:
-            return 11;
+            // Generation 6 has no import mode.
+            return kGeneration6 ? 0 : 11;
         default:
             return 0;
     }

@@ -2,6 +2,8 @@
 // close) and the reopening of data sets with a condition.
 #include "framework/forms/frm_base.h"
 
+#include "framework/data/generation.h"
+
 #include "framework/data/libstrs.h"
 #include "framework/data/server_protocol.h"
 #include "framework/forms/form_builder.h"
@@ -186,18 +188,26 @@ void TfrmBase::BuildComponents() {
               {&TfrmBase::NG, "NG", "保存视图(&G)", 0, none, -1, "NGClick"},
           });
     miViewItem->SetVisible(false);
-    items(menu(&TfrmBase::MenuItem11, "MenuItem11", "功能(&F)", 12),
+    TMenuItem* functions = menu(&TfrmBase::MenuItem11, "MenuItem11", "功能(&F)", 12);
+    items(functions,
           {
               {&TfrmBase::miToolBar, "miToolBar", "工具栏(&S)", 'S', ctrl, -1, "miToolBarClick"},
               {&TfrmBase::miManager, "miManager", "管理字段(&M)", 'M', ctrl, -1, "miManagerClick"},
-              {&TfrmBase::mnSp, "mnSp", nullptr, 0, none, -1, nullptr},
-              {&TfrmBase::mnSearch, "mnSearch", "快速定位(&F)", 'F', ctrl, -1, "mnSearchClick"},
           });
-    SetPropText(MenuItem11, "OnClick", "MenuItem11Click");
+    // Generation 6 has no quick search.
+    if constexpr (!kGeneration6) {
+        items(functions,
+              {
+                  {&TfrmBase::mnSp, "mnSp", nullptr, 0, none, -1, nullptr},
+                  {&TfrmBase::mnSearch, "mnSearch", "快速定位(&F)", 'F', ctrl, -1, "mnSearchClick"},
+              });
+        SetPropText(MenuItem11, "OnClick", "MenuItem11Click");
+    }
     miToolBar->SetChecked(true);
     items(menu(&TfrmBase::MenuItem16, "MenuItem16", "退出(&X)", 100),
           {{&TfrmBase::miExit, "miExit", "退出(&X)", 0, none, -1, "miExitClick"}});
 
+    if constexpr (kGeneration6) return;
     KzUserIntl1 = MakeComponent<TKzUserIntl>(this, nullptr, "KzUserIntl1");
     KzUserIntl1->DialogFont()->SetName("宋体");
     KzUserIntl1->DialogFont()->SetHeight(-13);
@@ -354,7 +364,7 @@ void TfrmBase::miManagerClick(TObject*) {
 }
 
 void TfrmBase::MenuItem11Click(TObject*) {
-    mnSearch->SetEnabled(ActiveGrid() != nullptr);
+    if (mnSearch) mnSearch->SetEnabled(ActiveGrid() != nullptr);
 }
 
 void TfrmBase::miExitClick(TObject*) {

@@ -585,7 +585,7 @@ TCustomDBGrid* TfrmBase::ActiveGrid() const {
 
 void TfrmBase::mnSearchClick(TObject*) {
     TCustomDBGrid* grid = ActiveGrid();
-    if (!grid) return;
+    if (!grid || !kzSearchDialog1) return;
     kzSearchDialog1->SetSearchGrid(grid);
     TdmBase* m = BaseModule();
     const bool following = m && m->ScrollHookActive;

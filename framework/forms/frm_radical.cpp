@@ -1,6 +1,10 @@
 // TfrmRadical.
 #include "framework/forms/frm_radical.h"
 
+#include <dlfcn.h>
+
+#include "framework/data/generation.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -142,23 +146,40 @@ void TfrmRadical::OpenStandAlone() {
     // A developer's run without a host: the work center's manager in this process, and the
     // fixed test company.
     Brokers->Manager = CreateOleObject("ZenithWorkCenter.Manager");
+    // The fixed test company of the generation.
+    const std::string company = kGeneration6 ? "PRTest60" : "PRTest65";
     try {
         // The developer's password comes from KZN_PASSWORD, as for a headless host.
-        std::vector<Variant> connect{Variant("KZ"), Variant("PRTest65")};
+        std::vector<Variant> connect{Variant("KZ"), Variant(company)};
         if (const char* password = std::getenv("KZN_PASSWORD"); password && *password)
             connect.emplace_back(std::string(password));
         if (!Brokers->Manager.Call("Connect", connect).AsBoolean())
-            throw Exception("User KZ cannot sign in to company PRTest65");
-        OpenFailed =
-            !OpenWithParams(VarArrayOf({Variant("KZ"), Variant("PRTest65"), Variant("PRTest65"),
-                                        Variant(0), Variant(std::string())}));
+            throw Exception("User KZ cannot sign in to company " + company);
+        OpenFailed = !OpenWithParams(VarArrayOf({Variant("KZ"), Variant(company), Variant(company),
+                                                 Variant(0), Variant(std::string())}));
     } catch (const std::exception& e) {
         Application()->MessageBox(e.what(), "Error!!", MB_OK | MB_ICONERROR);
         OpenFailed = true;
     }
 }
 
+namespace {
+// The file the framework's own code runs from (the plug-in, or a program's executable).
+std::string FrameworkModuleFile() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&FrameworkModuleFile), &info) != 0 && info.dli_fname)
+        return info.dli_fname;
+    return GetModuleFileName();
+}
+}  // namespace
+
 bool TfrmRadical::IsHosted() {
+    if constexpr (kGeneration6) {
+        // Hosted exactly when the framework runs from a shared library.
+        if (ModuleFileName.empty()) ModuleFileName = FrameworkModuleFile();
+        const std::string ext = ExtractFileExt(ModuleFileName);
+        return SameText(ext, ".so") || SameText(ext, ".dll");
+    }
     // A module that is the running executable is a stand-alone run; a plug-in is hosted.
     if (!ModuleFileName.empty())
         return !SameText(ExtractFileName(ModuleFileName), ExtractFileName(GetModuleFileName()));
@@ -168,8 +189,10 @@ bool TfrmRadical::IsHosted() {
 }
 
 std::string TfrmRadical::GetProgramCode() const {
-    if (ModuleFileName.empty()) return {};
-    std::string name = ExtractFileName(ModuleFileName);
+    // Generation 6 always names the program by the file its own code runs from.
+    const std::string module = kGeneration6 ? FrameworkModuleFile() : ModuleFileName;
+    if (module.empty()) return {};
+    std::string name = ExtractFileName(module);
     size_t dot = name.find('.');
     size_t end = dot == std::string::npos ? name.size() : dot;
     // Step back from the first "." to the last digit before it.
@@ -211,7 +234,9 @@ bool TfrmRadical::OpenWithParams(const Variant& param) {
         ApplyLanguageBelowBase(module, true);
     }
     std::string caption = Brokers->ProgramName;
-    if (ProductID == 5) caption += GetLangText("TfrmRadical", "sPublicVer", "-普及版", false);
+    if (ProductID == 5)
+        caption += kGeneration6 ? std::string("-普及版")
+                                : GetLangText("TfrmRadical", "sPublicVer", "-普及版", false);
     SetCaption(caption + "[" + Brokers->GetSysValue("KZN002") + "]");
     KzConverter()->ConvertForm(this);
     AfterOpen();
@@ -238,7 +263,8 @@ void TfrmRadical::LoadUserContext() {
     DataModule->Brokers = Brokers;
     if (!DataModule->ConnectServer()) return;
     Brokers->UserGroup = ServerValue(Brokers, "USER_GROUP");
-    ExtraPower = ServerValue(Brokers, "EX_POWER");
+    // Generation 6 knows no extra rights.
+    ExtraPower = kGeneration6 ? std::string() : ServerValue(Brokers, "EX_POWER");
     GroupList = ServerValue(Brokers, "GROUP_LIST");
     if (!DecodeRights(ServerValue(Brokers, "POWER_DATA"), UserRights))
         Brokers->ShowMessage("E", "000004");
@@ -396,10 +422,11 @@ std::string TfrmRadical::HelpTopic() const {
     std::string code = GetProgramCode();
     if (code.size() < 4) return {};
     char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(code[3])));
-    std::string prefix = kind == 'I' || kind == 'Q' ? "1"
-                         : kind == 'A'              ? "6"
-                         : kind == 'M'              ? "8"
-                                                    : "";
+    // Generation 6 has no help for query jobs ("Q").
+    std::string prefix = kind == 'I' || (kind == 'Q' && !kGeneration6) ? "1"
+                         : kind == 'A'                                 ? "6"
+                         : kind == 'M'                                 ? "8"
+                                                                       : "";
     if (prefix.empty()) return {};
     return prefix + (kind == 'I' ? "1" : "4") + code.substr(code.size() - 2);
 }

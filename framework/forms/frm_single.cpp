@@ -3,6 +3,8 @@
 // mode.
 #include "framework/forms/frm_single.h"
 
+#include "framework/data/generation.h"
+
 #include <algorithm>
 #include <set>
 
@@ -176,13 +178,16 @@ void TfrmSingle::BuildComponents() {
          {&TfrmSingle::miOpenF3Window, "miOpenF3Window", "F3 查询窗口", 0, -1, nullptr});
     item(popOpenF2Window->Items(),
          {&TfrmSingle::miOpenF4Window, "miOpenF4Window", "F4 查询窗口", 0, -1, nullptr});
-    pmMultiSelect = popup("pmMultiSelect");
-    item(pmMultiSelect->Items(),
-         {&TfrmSingle::miSelectAll, "miSelectAll", "全选", 0, -1, "miBBSelectAllClick"});
-    item(pmMultiSelect->Items(),
-         {&TfrmSingle::miUnSelectAll, "miUnSelectAll", "全不选", 0, -1, "miBBUnSelectAllClick"});
-    pmColorCondition = popup("pmColorCondition");
-    pmColorCondition->OwnerDraw = true;
+    // Generation 6 has no multi-selection and no colour conditions.
+    if constexpr (!kGeneration6) {
+        pmMultiSelect = popup("pmMultiSelect");
+        item(pmMultiSelect->Items(),
+             {&TfrmSingle::miSelectAll, "miSelectAll", "全选", 0, -1, "miBBSelectAllClick"});
+        item(pmMultiSelect->Items(), {&TfrmSingle::miUnSelectAll, "miUnSelectAll", "全不选", 0, -1,
+                                      "miBBUnSelectAllClick"});
+        pmColorCondition = popup("pmColorCondition");
+        pmColorCondition->OwnerDraw = true;
+    }
 
     // ---- toolbar ----
     ToolBar1->SetButtonWidth(32);
@@ -232,14 +237,16 @@ void TfrmSingle::BuildComponents() {
     tbsHead1 = page("tbsHead1", "详细字段");
     tbsHead1->SetTag(kHeadPageTag);
     tbsUDF = page("tbsUDF", "自定义信息");
-    for (int i = 0; i < 24; ++i) {
-        const int number = i < 12 ? i + 1 : i - 12 + 51;
+    // Twelve and twelve user-defined edits (six and six in generation 6).
+    const int perGroup = kGeneration6 ? 6 : 12;
+    for (int i = 0; i < 2 * perGroup; ++i) {
+        const int number = i < perGroup ? i + 1 : i - perGroup + 51;
         const std::string name = "edUDF" + Format("%.2d", {Variant(number)});
         TKzBtnDBEdit* edit = MakeComponent<TKzBtnDBEdit>(this, tbsUDF, name.c_str());
         edit->SetVisible(false);
         edit->SetCaption("自定义项" + IntToStr(i + 1));
         edit->SetLabelPosition(lpLeft);
-        edit->SetBounds(i < 12 ? 110 : 420, 12 + (i % 12) * 28, 200, 21);
+        edit->SetBounds(i < perGroup ? 110 : 420, 12 + (i % perGroup) * 28, 200, 21);
         edUDF.push_back(edit);
     }
     tbsBrowse = page("tbsBrowse", "信息浏览");
@@ -254,14 +261,17 @@ void TfrmSingle::BuildComponents() {
     for (const auto& [event, handler] : {std::pair{"OnCalcCellColors", "gdHeadCalcCellColors"},
                                          {"OnCalcTitleAttributes", "gdHeadCalcTitleAttributes"},
                                          {"OnTitleButtonClick", "gdHeadTitleButtonClick"},
-                                         {"OnColEnter", "gdHeadColEnter"},
                                          {"OnDblClick", "gdHeadDblClick"},
-                                         {"OnKeyDown", "gdHeadKeyDown"},
-                                         {"OnKeyUp", "gdHeadKeyUp"},
-                                         {"OnMouseDown", "gdHeadMouseDown"},
-                                         {"OnMouseMove", "gdHeadMouseMove"},
                                          {"OnCalcTitleImage", "gdHeadCalcTitleImage"}})
         SetPropText(gdHead, event, handler);
+    // Generation 6 has no selection column and no links to follow in the head grid.
+    if constexpr (!kGeneration6)
+        for (const auto& [event, handler] : {std::pair{"OnColEnter", "gdHeadColEnter"},
+                                             {"OnKeyDown", "gdHeadKeyDown"},
+                                             {"OnKeyUp", "gdHeadKeyUp"},
+                                             {"OnMouseDown", "gdHeadMouseDown"},
+                                             {"OnMouseMove", "gdHeadMouseMove"}})
+            SetPropText(gdHead, event, handler);
     pgHead->SetActivePage(tbsHead1);
 
     // ---- menus ----
@@ -294,6 +304,8 @@ void TfrmSingle::BuildComponents() {
                    ShortCut(VK_F1, TShiftState{ssCtrl}), -1, "miTable2ExcelClick"});
     item(exports, {&TfrmSingle::miTable2Excel2, "miTable2Excel2", "资料转Excel(不含格式)",
                    ShortCut(VK_F2, TShiftState{ssCtrl}), -1, "miTable2Excel2Click"});
+    // Generation 6 has no batch menu and no tools menu.
+    if constexpr (kGeneration6) return;
     TMenuItem* batch = menu(&TfrmSingle::P1, "P1", "整批处理(&P)");
     SetPropText(batch, "OnClick", "P1Click");
     item(batch, {&TfrmSingle::miBBPrint, "miBBPrint", "整批打印", 0, -1, "miBBPrintClick"});
@@ -333,6 +345,11 @@ void TfrmSingle::FormCreate(TObject* Sender) {
         ImageList1->Add(image, &mask);
     }
     const int insertAt = ToolBar1->IndexOf(ToolButton6) + 1;
+    // Generation 6 has neither the colour filter nor the calculator.
+    if constexpr (kGeneration6) {
+        TfrmBase::FormCreate(Sender);
+        return;
+    }
     ColourButton = MakeComponent<TToolButton>(this, nullptr, "btnColorQuery");
     ColourButton->SetStyle(tbsDropDown);
     ColourButton->SetDropdownMenu(pmColorCondition);
@@ -355,7 +372,8 @@ void TfrmSingle::FormCreate(TObject* Sender) {
 void TfrmSingle::FormShow(TObject* Sender) {
     InitialQueryDone = false;
     if (ColourManage) PrepareColours();
-    ColourButton->SetVisible(ColourManage && btnQuery->Visible() && ColourQBEForm);
+    if (ColourButton)
+        ColourButton->SetVisible(ColourManage && btnQuery->Visible() && ColourQBEForm);
     ArrangeToolButtons(ToolBar1);
     TfrmBase::FormShow(Sender);
     BuildSavedConditionMenu();
@@ -366,10 +384,11 @@ void TfrmSingle::FormShow(TObject* Sender) {
     if (InitialQueryDone) {
         if (TdmSingle* m = SingleModule()) m->ShowCurrentColours();
     }
-    ColourButton->SetHint(KzConverter()->ToDisplayText("颜色筛选"));
-    CalcButton->SetHint(KzConverter()->ToDisplayText("计算器"));
+    if (ColourButton) ColourButton->SetHint(KzConverter()->ToDisplayText("颜色筛选"));
+    if (CalcButton) CalcButton->SetHint(KzConverter()->ToDisplayText("计算器"));
     if (CloseOnShow) {
-        Close();
+        // The window is not shown yet while this runs: it closes once it is.
+        Application()->PostMessage(this, WM_CLOSE);
         return;
     }
     LoadLinkFields();
@@ -621,6 +640,7 @@ void TfrmSingle::ApplyFunctionSwitches() {
 }
 
 void TfrmSingle::UpdateBatchActions() {
+    if (!miBBPrint) return;
     miBBPrint->SetEnabled(miDirectPrint->Enabled() && btnPrint->Enabled() && !ProgramAlias.empty());
     miBBSelectAll->SetEnabled(EditState == esBrowse && miBBPrint->Enabled());
     miBBUnSelectAll->SetEnabled(miBBSelectAll->Enabled());
@@ -918,7 +938,7 @@ void TfrmSingle::ColourManagementOff() {
         } catch (const std::exception&) {
         }
     }
-    ColourButton->SetVisible(false);
+    if (ColourButton) ColourButton->SetVisible(false);
     ColourManage = false;
     ArrangeToolButtons(ToolBar1);
 }

@@ -614,6 +614,7 @@ void TfrmSingle::PrepareColours() {
 }
 
 void TfrmSingle::BuildColourMenu() {
+    if (!pmColorCondition) return;
     while (pmColorCondition->Items()->Count() > 0) {
         TMenuItem* old = pmColorCondition->Items()->Items(0);
         pmColorCondition->Items()->Remove(old);

@@ -1,6 +1,8 @@
 // TKZForm.
 #include "framework/forms/kz_form.h"
 
+#include "framework/data/generation.h"
+
 #include "framework/conditions/select_panel.h"
 #include "framework/controls/kz_edits.h"
 #include "framework/data/lang_message.h"
@@ -116,6 +118,8 @@ std::vector<std::string> TKZForm::ClassChain(const TComponent* component, bool w
 }
 
 void TKZForm::LoadLanguage(TComponent* component, const std::vector<std::string>& classNames) {
+    // Generation 6 has no language files for its forms and data modules.
+    if constexpr (kGeneration6) return;
     for (const std::string& name : classNames) {
         langController_->SetLangPackageName(name);
         if (!FileExists(langController_->FileName())) continue;

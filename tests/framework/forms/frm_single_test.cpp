@@ -987,9 +987,10 @@ TEST_P(FrmSingleTest, ImportModeSavesAndClosesTheWindow) {
     EXPECT_EQ(StoredItemCodes("MB001 like 'IMP-4%'"),
               (std::vector<std::string>{"IMP-41", "IMP-42"}));
     EXPECT_EQ(StoredValue("IMP-42", "MB003"), "丁");
-    EXPECT_EQ(client.form->ReturnCode, 2);
+    // The window closes once it is up (the close waits in the message queue).
     Application()->ProcessMessages();
-    client.form = nullptr;
+    EXPECT_FALSE(client.form->Visible());
+    EXPECT_EQ(client.form->ReturnCode, 2);
 }
 
 TEST_P(FrmSingleTest, TheSecondOfTwoClientsSavingTheSameRecordIsRefused) {
