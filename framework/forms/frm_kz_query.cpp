@@ -82,11 +82,6 @@ void TfrmKzQuery::DescribeClass(TClassBuilder<TfrmKzQuery>& b) {
 TfrmKzQuery::TfrmKzQuery(TComponent* owner) : TfrmSingle(owner) {
     SavedDateEvents = std::make_unique<TStringList>();
     BuildQueryComponents();
-    // The names reach this class's handlers (the ancestors bound theirs while being built).
-    for (const char* event : {"OnCreate", "OnShow", "OnKeyDown", "OnKeyPress", "OnDestroy"})
-        SetPropText(this, event, std::string("Form") + (event + 2));
-    SetPropText(miTable2Excel, "OnClick", "miTable2ExcelClick");
-    SetPropText(miTable2Excel2, "OnClick", "miTable2Excel2Click");
 }
 
 TfrmKzQuery::~TfrmKzQuery() = default;

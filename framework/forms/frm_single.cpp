@@ -119,15 +119,6 @@ TfrmSingle::TfrmSingle(TComponent* owner) : TfrmBase(owner) {
     PageLastControls = std::make_unique<TStringList>();
     UDFDefinitions = std::make_unique<TUDFFields>();
     BuildComponents();
-    // The base classes bound their own handlers while they were being built; this form's
-    // replace them (each calls the inherited one).
-    SetPropText(this, "OnCreate", "FormCreate");
-    SetPropText(this, "OnShow", "FormShow");
-    SetPropText(this, "OnClose", "FormClose");
-    SetPropText(this, "OnKeyDown", "FormKeyDown");
-    SetPropText(this, "OnKeyPress", "FormKeyPress");
-    SetPropText(this, "OnResize", "FormResize");
-    SetPropText(this, "OnDestroy", "FormDestroy");
 }
 
 TfrmSingle::~TfrmSingle() = default;

@@ -61,6 +61,23 @@ TKZForm::TKZForm(TComponent* owner) : TForm(owner) {
     SetPropText(this, "OnShow", "FormShow");
 }
 
+void TKZForm::AfterConstruction() {
+    std::vector<TComponent*> components = ComponentList();
+    components.insert(components.begin(), this);
+    for (TComponent* c : components) {
+        // A dialog or data module the form owns binds its own handlers.
+        if (c != this && c->IsModuleRoot()) continue;
+        for (const TPropInfo* prop : GetPropList(c)) {
+            if (prop->PropType->Kind != TTypeKind::tkMethod || !prop->SetEvent) continue;
+            // Only handlers of this form, named: functions and other modules' methods stay.
+            const std::string name = GetPropText(c, prop->Name);
+            if (name.empty() || !MethodAddress(name)) continue;
+            SetPropText(c, prop->Name, name);
+        }
+    }
+    TForm::AfterConstruction();
+}
+
 void TKZForm::RegisterGlyphButtons(const TClass& cls, GlyphButtons buttons) {
     GlyphOwners().Register(cls, std::move(buttons));
 }

@@ -17,6 +17,10 @@ class TKZForm : public TForm {
     KZ_CLASS(TKZForm, TForm)
   public:
     explicit TKZForm(TComponent* owner);
+    // Handlers bound by name while the ancestors' constructors ran were looked up in those
+    // ancestors; before the form's creation handler runs, each is bound again by its name to
+    // the final class's handler, so that a descendant's handler of the same name serves.
+    void AfterConstruction() override;
 
     TCodeConverter* KzConverter() const { return kzConverter_; }
     TKzLangController* LangController() const { return langController_; }

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/conditions/select_panel.h"
 #include "framework/controls/kz_edits.h"
+#include "platform/rtl/properties.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/stdctrls.h"
 #include "tests/framework/data/test_install.h"
@@ -34,13 +38,18 @@ class TfrmMiddle : public TKZForm {
         btnTwo->SetParent(this);
         btnTwo->Glyph()->SetSize(32, 16, clFuchsia);
         btnTwo->SetNumGlyphs(2);
+        SetPropText(btnOk, "OnClick", "btnOkClick");
     }
     TLabel* lblTitle;
     TBitBtn* btnOk;
     TBitBtn* btnTwo;
+    std::vector<std::string> middleCalls;
+    void btnOkClick(TObject*) { middleCalls.push_back("middle ok"); }
 };
 KZ_DEFINE_CLASS(TfrmMiddle, TKZForm)
-void TfrmMiddle::DescribeClass(TClassBuilder<TfrmMiddle>&) {}
+void TfrmMiddle::DescribeClass(TClassBuilder<TfrmMiddle>& b) {
+    b.Method("btnOkClick", &TfrmMiddle::btnOkClick);
+}
 
 class TfrmLeaf : public TfrmMiddle {
     KZ_CLASS(TfrmLeaf, TfrmMiddle)
@@ -50,12 +59,45 @@ class TfrmLeaf : public TfrmMiddle {
 KZ_DEFINE_CLASS(TfrmLeaf, TfrmMiddle)
 void TfrmLeaf::DescribeClass(TClassBuilder<TfrmLeaf>&) {}
 
+// A descendant with handlers of the names its ancestor bound in its constructor.
+class TfrmHandlers : public TfrmMiddle {
+    KZ_CLASS(TfrmHandlers, TfrmMiddle)
+  public:
+    explicit TfrmHandlers(TComponent* owner) : TfrmMiddle(owner) {}
+    std::vector<std::string> calls;
+    void FormCreate(TObject* sender) {
+        calls.push_back("create");
+        TfrmMiddle::FormCreate(sender);
+    }
+    void btnOkClick(TObject*) { calls.push_back("leaf ok"); }
+};
+KZ_DEFINE_CLASS(TfrmHandlers, TfrmMiddle)
+void TfrmHandlers::DescribeClass(TClassBuilder<TfrmHandlers>& b) {
+    b.Method("FormCreate", &TfrmHandlers::FormCreate)
+        .Method("btnOkClick", &TfrmHandlers::btnOkClick);
+}
+
 class KZFormTest : public test::InstallFixture {
   protected:
     void UseLanguage(const std::string& uiCodePage) {
         WriteInstallFile("KeystoneC.ini", "[CodePage]\nUICodePage=" + uiCodePage + "\n");
     }
 };
+
+TEST_F(KZFormTest, HandlersBoundByNameReachTheFinalClass) {
+    TfrmHandlers* form = New<TfrmHandlers>(nullptr);
+    // The creation handler and a component's handler the ancestor named are the leaf's.
+    EXPECT_EQ(form->calls, (std::vector<std::string>{"create"}));
+    form->btnOk->Click();
+    EXPECT_EQ(form->calls, (std::vector<std::string>{"create", "leaf ok"}));
+    EXPECT_TRUE(form->middleCalls.empty());
+    TObject::Free(form);
+    // A form without handlers of its own keeps its ancestor's.
+    TfrmLeaf* leaf = New<TfrmLeaf>(nullptr);
+    leaf->btnOk->Click();
+    EXPECT_EQ(leaf->middleCalls, (std::vector<std::string>{"middle ok"}));
+    TObject::Free(leaf);
+}
 
 TEST_F(KZFormTest, CreationWidensOneCellGlyphsOnly) {
     UseLanguage("936");
