@@ -98,14 +98,18 @@ bool TBrokers::BindServices() {
     }
 }
 
+Variant TBrokers::SimpleSql(const std::string& sql, const std::string& columns) {
+    return GetCounter(
+        std::string(protocol::service::kCounterSimpleSql),
+        VarArrayOf({Variant(sql), Variant(columns), Variant(CompanyDB), Variant("N")}));
+}
+
 bool TBrokers::LoadProgramInfo() {
     if constexpr (kGeneration6) {
         // Generation 6 asks for the title alone, with a query of its own.
-        const Variant rows =
-            GetCounter(std::string(protocol::service::kCounterSimpleSql),
-                       VarArrayOf({Variant("SELECT MB002 FROM ADMMB AS ADMMB  WHERE MB001='" +
-                                           StringReplaceAll(ProgramID, "'", "''") + "'"),
-                                   Variant("MB002"), Variant(CompanyDB), Variant("N")}));
+        const Variant rows = SimpleSql("SELECT MB002 FROM ADMMB AS ADMMB  WHERE MB001='" +
+                                           StringReplaceAll(ProgramID, "'", "''") + "'",
+                                       "MB002");
         const Variant first = brokers::Element(rows, 0);
         ProgramName = first.IsArray() ? brokers::ElementText(first, 0) : VarToStr(first);
         return !ProgramName.empty();

@@ -81,6 +81,9 @@ class TBrokers : public TComponent {
     void QueryMaxSeq(TDataSet* dataSet, const std::string& table, std::string& result,
                      const std::string& text, const std::string& fields);
     Variant GetCounter(const std::string& name, const Variant& params);
+    // A read-only statement of the counter service ("SimpleSql") on the company's database:
+    // the rows, each an array of the named columns' values.
+    Variant SimpleSql(const std::string& sql, const std::string& columns);
     std::string GetProgramName(const std::string& programCode);
     int MaxRecord() const;
 

@@ -130,10 +130,7 @@ int TdmBase::CurrencyDecimals(const std::string& code, int kind) {
                    {StringReplaceAll(c, "'", "''")});
         Variant rows;
         try {
-            rows = Brokers->GetCounter(
-                std::string(protocol::service::kCounterSimpleSql),
-                VarArrayOf({Variant(sql), Variant("MF001,MF003,MF004,MF005,MF006"),
-                            Variant(Brokers->CompanyDB), Variant("N")}));
+            rows = Brokers->SimpleSql(sql, "MF001,MF003,MF004,MF005,MF006");
         } catch (const std::exception&) {
             rows = Variant();
         }

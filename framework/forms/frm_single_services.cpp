@@ -63,9 +63,7 @@ std::vector<std::vector<std::string>> TfrmSingle::SimpleSqlRows(const std::strin
                                                                 const std::string& columns) {
     std::vector<std::vector<std::string>> rows;
     if (!Brokers) return rows;
-    const Variant answer = Brokers->GetCounter(
-        std::string(protocol::service::kCounterSimpleSql),
-        VarArrayOf({Variant(sql), Variant(columns), Variant(Brokers->CompanyDB), Variant("N")}));
+    const Variant answer = Brokers->SimpleSql(sql, columns);
     for (const Variant& row : brokers::Elements(answer)) {
         std::vector<std::string> values;
         if (VarIsArray(row)) {
