@@ -6,7 +6,8 @@
 # inprocess (the host serves 127.0.0.1 itself from the installation's SQLite database).
 # PostgreSQL needs KZ_TEST_PG (scripts/pg-test.sh); without it the script is skipped (exit 77).
 # Sets: root, work, engine, url, program, psql (PostgreSQL), and the functions fail, run,
-# expect and sql (a statement on the database, one row per line, columns by "|").
+# expect, sql (a statement on the database, one row per line, columns by "|") and, for a
+# second program running beside the others, open_client, wait_for and end_client.
 server=$1 host=$2 glyphs=$3 plugin=$4 work=$5 engine=$6
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
@@ -83,4 +84,32 @@ sql() {  # statement
   else
     sqlite3 "$work/kzn/kzn.db" "$1"
   fi
+}
+
+# A client the script feeds line by line: NAME options... starts the program reading
+# $work/NAME.in; write its commands to descriptor 3. wait_for NAME TEXT waits until its output
+# has a line starting with TEXT; end_client closes its input and waits for it.
+open_client() {
+  local name=$1
+  shift
+  mkfifo "$work/$name.in"
+  "$host" --headless --install "$work/kzn" --script "$work/$name.in" "$@" "$program" \
+    > "$work/$name.out" 2> "$work/$name.err" &
+  bpid=$!
+  exec 3> "$work/$name.in"
+}
+wait_for() {
+  local _
+  for _ in $(seq 1 200); do
+    grep -q -- "^$2" "$work/$1.out" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+end_client() {
+  exec 3>&-
+  local status=0
+  wait "$bpid" || status=$?
+  bpid=
+  return $status
 }

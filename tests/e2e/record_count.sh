@@ -131,23 +131,14 @@ expect nosystem "pgBody.ActivePage = ts01"
 
 # The server goes away while the program is open: the query says it failed.
 if [[ $engine != inprocess ]]; then
-  mkfifo "$work/gone.in"
-  "$host" --headless --install "$work/kzn" --user DS --script "$work/gone.in" "$program" \
-    > "$work/gone.out" 2> "$work/gone.err" &
-  bpid=$!
-  exec 3> "$work/gone.in"
+  open_client gone --user DS
   echo "show edMA001.Text" >&3
-  for _ in $(seq 1 200); do
-    grep -q '^edMA001.Text = ' "$work/gone.out" && break
-    sleep 0.1
-  done
+  wait_for gone "edMA001.Text = " || true
   kill "$pid"
   wait "$pid" 2> /dev/null || true
   pid=
   printf '%s\n' "key F9" "show pgBody.ActivePage" "close" >&3
-  exec 3>&-
-  wait "$bpid" || true
-  bpid=
+  end_client || true
   grep -q '^dialog ' "$work/gone.out" || { cat "$work/gone.out" "$work/gone.err"; fail "a lost server was not reported"; }
   expect gone "pgBody.ActivePage = ts01"
 fi

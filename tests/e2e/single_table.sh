@@ -43,16 +43,9 @@ EOF
 
 # Two clients on one record. B opens it for editing and waits; A changes and saves it; then B
 # saves its own change: refused, reported, and B's text is still on its screen.
-mkfifo "$work/b.in"
-"$host" --headless --install "$work/kzn" --script "$work/b.in" --open-mode 3 \
-  --start-param "MB001='E2E-0001'" "$program" > "$work/b.out" 2> "$work/b.err" &
-bpid=$!
-exec 3> "$work/b.in"
+open_client b --open-mode 3 --start-param "MB001='E2E-0001'"
 echo "show edMB002.Text" >&3
-for _ in $(seq 1 200); do
-  grep -q '^edMB002.Text = ' "$work/b.out" && break
-  sleep 0.1
-done
+wait_for b "edMB002.Text = " || true
 grep -q '^edMB002.Text = 端到端品号$' "$work/b.out" || { cat "$work/b.out" "$work/b.err"; fail "client B did not open the record"; }
 run clientA --open-mode 3 --start-param "MB001='E2E-0001'" <<'EOF'
 focus edMB002
@@ -63,9 +56,7 @@ close
 EOF
 printf '%s\n' "focus edMB002" "key Ctrl+A" "type 乙的名称" "key F12" "show edMB002.Text" \
   "answer no" "close" >&3
-exec 3>&-
-wait "$bpid" || { cat "$work/b.out" "$work/b.err"; fail "client B failed"; }
-bpid=
+end_client || { cat "$work/b.out" "$work/b.err"; fail "client B failed"; }
 expect b "保存失败"
 expect b "edMB002.Text = 乙的名称"
 
