@@ -38,6 +38,19 @@ function(kz_framework_library name)
     target_compile_definitions(${name}_g6 PUBLIC KZ_GENERATION=6)
 endfunction()
 
+# Sources of one generation only: kz_framework_sources(name CURRENT files... GEN6 files...).
+# The current generation's files are the classes generation 6 does not have; the generation-6
+# files its own classes.
+function(kz_framework_sources name)
+    cmake_parse_arguments(arg "" "" "CURRENT;GEN6" ${ARGN})
+    if(arg_CURRENT)
+        target_sources(${name} PRIVATE ${arg_CURRENT})
+    endif()
+    if(TARGET ${name}_g6 AND arg_GEN6)
+        target_sources(${name}_g6 PRIVATE ${arg_GEN6})
+    endif()
+endfunction()
+
 # target_link_libraries for both builds of a framework library (or a plug-in and its
 # generation-6 twin): framework libraries are taken in the same generation.
 function(kz_framework_link name)

@@ -69,6 +69,7 @@ THostManager::THostManager(std::shared_ptr<THostSession> session, THostManagerOp
                 {brokers::ElementText(topic, 0), brokers::ElementText(topic, 1)});
         else
             session_->HelpRequests.push_back({std::string(), VarToStr(topic)});
+        if (session_->OnHelp) session_->OnHelp(session_->HelpRequests.back());
         return Variant();
     });
     RegisterMethod("ExecWork", [this](std::vector<Variant>& a) {

@@ -192,6 +192,11 @@ int RunHost(const THostRunOptions& o, int& argc, char** argv, std::ostream& out,
     RegisterExcelApplication();
 
     auto session = std::make_shared<THostSession>();
+    // Without a window system there is no help viewer: a request is reported instead.
+    if (o.Headless)
+        session->OnHelp = [&out](const THostSession::HelpRequest& h) {
+            out << "help: " << h.Program << " " << h.Keyword << std::endl;
+        };
     // The attachment window and the document service the programs create work through it.
     RegisterAttachmentObjects(session);
     // With a window system the lookup window is a real window; headless, and in a scripted

@@ -3,6 +3,7 @@
 // language, the lookup picker and the program launcher.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,12 +64,14 @@ class THostSession {
     IProgramLauncher* Launcher();
     void SetLauncher(IProgramLauncher* launcher) { launcher_ = launcher; }
 
-    // Help requests, recorded in order: there is no help system to show them.
+    // Help requests, recorded in order: there is no help system to show them. A headless
+    // run reports each as it comes (OnHelp).
     struct HelpRequest {
         std::string Program;
         std::string Keyword;
     };
     std::vector<HelpRequest> HelpRequests;
+    std::function<void(const HelpRequest&)> OnHelp;
 
   private:
     // Signs in with the password, or presents the ticket when there is none.

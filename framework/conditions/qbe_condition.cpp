@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "framework/data/generation.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/sysutils.h"
 
@@ -115,7 +116,32 @@ bool QBEUnquotedType(TFieldType type) {
     }
 }
 
+namespace {
+
+bool IsLikeCode(const std::string& code) {
+    return SameText(code, "LLIKE") || SameText(code, "RLIKE") || SameText(code, "ILIKE") ||
+           SameText(code, "LIKE");
+}
+
+// The pattern a like operator compares with: starts with, ends with, contains, or as typed.
+std::string LikePattern(const std::string& code, const std::string& value) {
+    if (SameText(code, "LLIKE")) return value + "%";
+    if (SameText(code, "RLIKE")) return "%" + value;
+    if (SameText(code, "ILIKE")) return "%" + value + "%";
+    return value;
+}
+
+}  // namespace
+
 const TQBEOperators& DefaultQBEOperators() {
+    if constexpr (kGeneration6) {
+        // The generation-6 list shows the operators themselves; "LIKE" takes the pattern as
+        // typed.
+        static const TQBEOperators operators = {{"=", "="},       {">=", ">="}, {"<=", "<="},
+                                                {">", ">"},       {"<", "<"},   {"<>", "<>"},
+                                                {"LIKE", "LIKE"}, {"IN", "IN"}};
+        return operators;
+    }
     static const TQBEOperators operators = {
         {"等于", "="},     {"大于或等于", ">="}, {"小于或等于", "<="}, {"大于", ">"},
         {"小于", "<"},     {"不等于", "<>"},     {"起始于", "LLIKE"},  {"终止于", "RLIKE"},
@@ -218,7 +244,7 @@ std::string QBERowCondition(const TQBERow& row, const TRecordInfoList& infos,
     const TQBEFieldKind kind = QBEFieldKind(info->DataType);
     if (kind == TQBEFieldKind::Other) return {};
     const bool in = SameText(op, "IN");
-    const bool like = SameText(op, "LLIKE") || SameText(op, "RLIKE") || SameText(op, "ILIKE");
+    const bool like = IsLikeCode(op);
 
     if (!in) value = PickValue(info->PickList.get(), value);
     if (info->ValueKind == TQBEValueKind::Date) value = QBEDateValue(value, format);
@@ -247,10 +273,7 @@ std::string QBERowCondition(const TQBERow& row, const TRecordInfoList& infos,
         std::string written = op;
         if (like) {
             written = "like";
-            if (SameText(op, "LLIKE")) value = value + "%";
-            if (SameText(op, "RLIKE")) value = "%" + value;
-            if (SameText(op, "ILIKE")) value = "%" + value + "%";
-            value = QuotedStr(value);
+            value = QuotedStr(LikePattern(op, value));
         } else if (kind == TQBEFieldKind::String) {
             value = QuotedStr(value);
         }
@@ -283,15 +306,15 @@ bool QBEWholeWord(const std::string& list, const std::string& word) {
 }
 
 std::string QBEAdvancedLine(const TQBEAdvancedInput& in) {
-    static const char* const kOperators[] = {"=",  ">=",   "<=",   ">",   "<",
-                                             "<>", "like", "like", "like"};
-    if (in.OperatorIndex < 0 || in.OperatorIndex > 8 || Trim(in.Value).empty()) return {};
-    const std::string op = kOperators[in.OperatorIndex];
-    std::string value = in.Value;
-    const bool like = in.OperatorIndex >= 6;
-    if (in.OperatorIndex == 6) value = value + "%";
-    if (in.OperatorIndex == 7) value = "%" + value;
-    if (in.OperatorIndex == 8) value = "%" + value + "%";
+    // The advanced page offers every operator of the grid but the last ("IN").
+    const TQBEOperators& operators = DefaultQBEOperators();
+    if (in.OperatorIndex < 0 || static_cast<size_t>(in.OperatorIndex) + 1 >= operators.size() ||
+        Trim(in.Value).empty())
+        return {};
+    const std::string& code = operators[static_cast<size_t>(in.OperatorIndex)].second;
+    const bool like = IsLikeCode(code);
+    const std::string op = like ? std::string("like") : code;
+    std::string value = like ? LikePattern(code, in.Value) : in.Value;
     const std::string dot = Trim(in.TableName).empty() ? std::string() : std::string(".");
     // The system dates are texts whose first eight characters are the day.
     if (in.DateSubstring)

@@ -16,6 +16,7 @@ const bool kGridRegistered = [] {
     return true;
 }();
 
+#if KZ_GENERATION != 6
 // The grid lines of blank rows when the grid paints itself (no back end draws them).
 constexpr TColor kBlankLineColor = clSilver;
 
@@ -59,8 +60,20 @@ double AmountOf(TField* field) {
         value = 0;
     return std::isfinite(value) ? value : 0;
 }
+#endif
 
 }  // namespace
+
+#if KZ_GENERATION == 6
+KZ_DEFINE_CLASS(TFDBGrid, TwwDBGrid)
+void TFDBGrid::DescribeClass(TClassBuilder<TFDBGrid>&) {}
+
+TFDBGrid::TFDBGrid(TComponent* owner) : TwwDBGrid(owner) {
+    (void)kGridRegistered;
+}
+
+TFDBGrid::~TFDBGrid() = default;
+#else
 
 // ---- TFDBGridColors ------------------------------------------------------------------------
 
@@ -297,5 +310,7 @@ void TFDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     ds->Append();
     SetSelectedIndex(index);
 }
+
+#endif
 
 }  // namespace kz

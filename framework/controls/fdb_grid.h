@@ -1,17 +1,23 @@
 // TFDBGrid: the data grid of every program form. Rows are painted in alternating colours with
 // a colour of their own for the current row, empty rows fill the area below the last record,
 // check-box cells show the CHECKED and UNCHECKED bitmaps, and the fields listed in
-// CHNCurrencyFields are drawn as ledger amounts.
+// CHNCurrencyFields are drawn as ledger amounts. The generation-6 grid is painted by the
+// inherited grid alone: it has no row colours, blank rows or ledger amounts.
 #pragma once
 
 #include <memory>
 
-#include "framework/controls/currency_style.h"
+#include "framework/data/generation.h"
 #include "platform/vcl/ww_grid.h"
+#if KZ_GENERATION != 6
+#include "framework/controls/currency_style.h"
+#endif
 
 namespace kz {
 
 class TFDBGrid;
+
+#if KZ_GENERATION != 6
 
 // The row colours of a TFDBGrid; a new colour lays the grid out again.
 class TFDBGridColors : public TPersistent {
@@ -37,22 +43,36 @@ class TFDBGridColors : public TPersistent {
     TColor odd_ = kOddRecColor;
     TColor focus_ = kFocusRecColor;
 };
+#endif
 
 class TFDBGrid : public TwwDBGrid {
     KZ_CLASS(TFDBGrid, TwwDBGrid)
   public:
     explicit TFDBGrid(TComponent* owner);
     ~TFDBGrid() override;
+#if KZ_GENERATION != 6
 
-    TFDBGridColors* GridColors() const { return colors_.get(); }
-    void SetGridColors(TFDBGridColors* colors) { colors_->Assign(colors); }
-    TCurrencyStyle* CHNCurrencyFields() const { return currency_.get(); }
+    TFDBGridColors* GridColors() const {
+        return colors_.get();
+    }
+    void SetGridColors(TFDBGridColors* colors) {
+        colors_->Assign(colors);
+    }
+    TCurrencyStyle* CHNCurrencyFields() const {
+        return currency_.get();
+    }
     // Empty rows below the last record (the name is the one stored forms use).
-    bool GrawGridInBlank() const { return drawBlank_; }
+    bool GrawGridInBlank() const {
+        return drawBlank_;
+    }
     void SetGrawGridInBlank(bool v);
     // The bitmaps of check-box cells.
-    const TBitmap& CheckedBitmap() const { return checked_; }
-    const TBitmap& UncheckedBitmap() const { return unchecked_; }
+    const TBitmap& CheckedBitmap() const {
+        return checked_;
+    }
+    const TBitmap& UncheckedBitmap() const {
+        return unchecked_;
+    }
 
     // The colour of a data row by its number (1 for the first record): odd and even rows
     // alternate.
@@ -60,7 +80,9 @@ class TFDBGrid : public TwwDBGrid {
 
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    bool PaintsBlankRows() const override { return drawBlank_; }
+    bool PaintsBlankRows() const override {
+        return drawBlank_;
+    }
     void DrawBlankCell(int col, int rowNumber, const TRect& rect, TColor lineColor) override;
 
   protected:
@@ -86,6 +108,7 @@ class TFDBGrid : public TwwDBGrid {
     TBitmap checked_;
     TBitmap unchecked_;
     int paintRow_ = -1;  // the grid row being drawn
+#endif
 };
 
 }  // namespace kz

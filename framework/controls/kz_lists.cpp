@@ -13,7 +13,9 @@ KZ_DEFINE_ENUM(TFCheckStyle, "fcsCheckBox", "fcsCheckMark", "fcsCross", "fcsSqua
 namespace {
 const bool kListsRegistered = [] {
     RegisterClass(TFCheckListBox::StaticClass());
+#if KZ_GENERATION != 6
     RegisterClass(TKzComboBox::StaticClass());
+#endif
     RegisterClass(TFDbCheckBox::StaticClass());
     return true;
 }();
@@ -146,6 +148,7 @@ void TFCheckListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int 
     TCheckListBox::MouseUp(button, shift, x, y);
 }
 
+#if KZ_GENERATION != 6
 // ---- TKzComboBox ---------------------------------------------------------------------------
 
 KZ_DEFINE_CLASS(TKzComboBox, TComboBox)
@@ -158,6 +161,7 @@ void TKzComboBox::DescribeClass(TClassBuilder<TKzComboBox>& b) {
 TKzComboBox::TKzComboBox(TComponent* owner) : TLabelledControl(owner, lpLeft, 3) {
     (void)kListsRegistered;
 }
+#endif
 
 // ---- TFDbCheckBox --------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/controls/attached_label.h"
+#include "framework/data/generation.h"
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/stdctrls.h"
@@ -53,7 +54,8 @@ class TFCheckListBox : public TCheckListBox {
     bool dragging_ = false;
 };
 
-// A combo box with a caption label (LabelCaption).
+#if KZ_GENERATION != 6
+// A combo box with a caption label (LabelCaption); not in generation 6.
 class TKzComboBox : public TLabelledControl<TComboBox> {
     KZ_CLASS(TKzComboBox, TComboBox)
   public:
@@ -62,6 +64,7 @@ class TKzComboBox : public TLabelledControl<TComboBox> {
     const std::string& LabelCaption() const { return label_.Caption(); }
     void SetLabelCaption(const std::string& caption) { label_.SetCaption(caption); }
 };
+#endif
 
 class TFDbCheckBox : public TDBCheckBox {
     KZ_CLASS(TFDbCheckBox, TDBCheckBox)

@@ -110,6 +110,7 @@ void TdmBase::DescribeClass(TClassBuilder<TdmBase>& b) {
         .Method("cdsMainNewRecord", &TdmBase::cdsMainNewRecord);
 }
 
+#if KZ_GENERATION != 6
 KZ_DEFINE_CLASS(TCurrencySetting, TPersistent)
 void TCurrencySetting::DescribeClass(TClassBuilder<TCurrencySetting>& b) {
     b.Property("MF005", &TCurrencySetting::MF005)
@@ -118,11 +119,12 @@ void TCurrencySetting::DescribeClass(TClassBuilder<TCurrencySetting>& b) {
         .Property("MF003", &TCurrencySetting::MF003)
         .Property("MF006", &TCurrencySetting::MF006);
 }
+#endif
 
 KZ_DEFINE_CLASS(TDecimalsObject, TObject)
 void TDecimalsObject::DescribeClass(TClassBuilder<TDecimalsObject>&) {}
 
-int TCurrencySetting::Decimals(int kind) const {
+int TCurrencyEntry::Decimals(int kind) const {
     switch (kind) {
         case dkPrice:
             return MF003;
@@ -187,6 +189,8 @@ TdmBase::TdmBase(TComponent* owner)
     dsMain->SetName("dsMain");
     dsMain->SetDataSet(cdsMain);
 
+    // The colours of the records; the generation-6 module has no colour data set.
+    if constexpr (kGeneration6) return;
     cdsMainColor = new TClientDataSet(this);
     cdsMainColor->SetName("cdsMainColor");
     cdsMainColor->SetRemoteServer(MIDAS);
@@ -243,13 +247,15 @@ void TdmBase::AfterConnect() {
     }
     cdsMain->Open();
     SetSystemFieldLabels(cdsMain);
-    try {
-        if (limit > 0) cdsMainColor->PacketRecords = limit;
-        cdsMainColor->SetRemoteServer(MIDAS);
-        cdsMainColor->ProviderName = std::string(protocol::app::kColorProvider);
-        cdsMainColor->Open();
-    } catch (const std::exception&) {
-        // The colours of the records are an extra: the program runs without them.
+    // The colours of the records are an extra: the program runs without them.
+    if (cdsMainColor) {
+        try {
+            if (limit > 0) cdsMainColor->PacketRecords = limit;
+            cdsMainColor->SetRemoteServer(MIDAS);
+            cdsMainColor->ProviderName = std::string(protocol::app::kColorProvider);
+            cdsMainColor->Open();
+        } catch (const std::exception&) {
+        }
     }
     mainOpened_ = cdsMain->Active();
 }

@@ -33,9 +33,14 @@ class IMainDataOwner {
     virtual void MainAfterScroll(TDataSet* dataSet) = 0;
 };
 
-// The decimals of one currency, as its master record gives them.
+// The decimals of one currency, as its master record gives them. Generation 6 keeps them in
+// a plain record outside the class model (it has no TCurrencySetting).
+#if KZ_GENERATION != 6
 class TCurrencySetting : public TPersistent {
     KZ_CLASS(TCurrencySetting, TPersistent)
+#else
+class TCurrencyDecimals : public TObject {
+#endif
   public:
     int MF005 = 0;  // amounts of unit costs
     std::string Currency;
@@ -46,6 +51,11 @@ class TCurrencySetting : public TPersistent {
     // Kind 0 MF003, 1 MF004, 2 MF005, 3 MF006; -1 for any other kind.
     int Decimals(int kind) const;
 };
+#if KZ_GENERATION != 6
+using TCurrencyEntry = TCurrencySetting;
+#else
+using TCurrencyEntry = TCurrencyDecimals;
+#endif
 
 // The kinds of currency decimals, referred to by name in the keys of CurrencyFields.
 enum TDecimalKind : int { dkPrice = 0, dkAmount = 1, dkCost = 2, dkTotalCost = 3 };
@@ -103,7 +113,7 @@ class TdmBase : public TdmRadical {
     // currency named by source, a field of the module holding a currency code, or "SYS003" for
     // the company's own currency.
     std::unique_ptr<TStringList> CurrencyFields;
-    // Currency code with its TCurrencySetting (owned).
+    // Currency code with its decimals (a TCurrencyEntry, owned).
     std::unique_ptr<TStringList> CurrencySettings;
 
     // ---- virtual operations ----

@@ -118,10 +118,10 @@ int TdmBase::CurrencyDecimals(const std::string& code, int kind) {
     if (c.empty() || !Brokers) return -1;
     const int cached = CurrencySettings->IndexOf(c);
     if (cached >= 0) {
-        auto* setting = As<TCurrencySetting>(CurrencySettings->Objects(cached));
+        auto* setting = dynamic_cast<TCurrencyEntry*>(CurrencySettings->Objects(cached));
         return setting ? setting->Decimals(kind) : -1;
     }
-    auto* setting = new TCurrencySetting;
+    auto* setting = new TCurrencyEntry;
     setting->Currency = c;
     // A text that cannot be a code is no currency of the master table: 0 decimals.
     if (c.size() <= kMostCurrencyCode) {

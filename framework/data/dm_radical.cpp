@@ -10,6 +10,9 @@
 
 #include "framework/data/brokers.h"
 #include "framework/data/brokers_support.h"
+#if KZ_GENERATION == 6
+#include "framework/data/data_dictionary.h"
+#endif
 #include "framework/data/keystone_ini.h"
 #include "framework/data/lang_message.h"
 #include "framework/data/libstrs.h"
@@ -267,6 +270,7 @@ bool TdmRadical::ConnectServer() {
     ConnectLookupServer();
     AfterConnect();
     OpenProviderDataSets();
+    ApplyDataDictionary();
     return true;
 }
 
@@ -286,6 +290,24 @@ void TdmRadical::OpenProviderDataSets() {
         auto* cds = As<TClientDataSet>(c);
         if (cds && !cds->ProviderName.empty() && !cds->Active()) cds->Open();
     }
+}
+
+void TdmRadical::ApplyDataDictionary([[maybe_unused]] TDataSet* dataSet) {
+#if KZ_GENERATION == 6
+    if (!DataDictionary) {
+        DataDictionary = new TDDObject(this);
+        DataDictionary->SetName("DataDictionary");
+        if (Brokers) DataDictionary->Load(TDDObject::CacheFolder(), Brokers->ProgramID);
+    }
+    if (!DataDictionary->Loaded()) return;
+    if (dataSet) {
+        DataDictionary->ApplyTo(dataSet, this);
+        return;
+    }
+    for (TComponent* c : ComponentList())
+        if (auto* cds = As<TClientDataSet>(c); cds && cds->Active() && c->Owner() == this)
+            DataDictionary->ApplyTo(cds, this);
+#endif
 }
 
 void TdmRadical::LoadServerDate() {

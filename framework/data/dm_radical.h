@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/data/generation.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/variant.h"
 #include "platform/vcl/forms.h"
@@ -16,6 +17,7 @@ namespace kz {
 
 class TBrokers;
 class TClientDataSet;
+class TDDObject;
 class TDataSet;
 class TField;
 class TSocketConnection;
@@ -30,6 +32,10 @@ class TdmRadical : public TDataModule {
     ~TdmRadical() override;
 
     // ---- components (owned by the module) ----
+#if KZ_GENERATION == 6
+    // The program's data dictionary; made by ApplyDataDictionary.
+    TDDObject* DataDictionary = nullptr;
+#endif
     TComponent* SOB = nullptr;
     TSocketConnection* MIDAS = nullptr;
     TClientDataSet* cdsSaveCondition = nullptr;
@@ -67,6 +73,10 @@ class TdmRadical : public TDataModule {
     virtual bool ApplyDataSet(TDataSet* dataSet);
     // Opens every client data set of the module that names a provider and is closed.
     virtual void OpenProviderDataSets();
+    // Generation 6: gives the fields of dataSet (of every open client data set of the module
+    // when null) their attributes from the data dictionary cached for the program, read on
+    // first use. The current generation has no dictionary and changes nothing.
+    void ApplyDataDictionary(TDataSet* dataSet = nullptr);
 
     // ---- system columns and fields ----
     void FillNullFields(TDataSet* dataSet);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/data/brokers.h"
+#include "framework/data/generation.h"
 #include "framework/data/lang_message.h"
 #include "framework/data/libstrs.h"
 #include "framework/data/server_protocol.h"
@@ -21,6 +22,11 @@ namespace kz {
 namespace {
 
 constexpr const char* kMultiSelected = "MultiSelected";
+// The generation-6 build's own refusals of a save over restricted sub-head base data.
+constexpr const char* kSubHeadRefusedAll =
+    "此单据不可改动!!原因是子单头基础数据（仓库/客户等）无权限修改。";
+constexpr const char* kSubHeadRefusedList =
+    "此单据不可改动!!原因是以下子单头有无权限修改的基础数据（仓库/客户等）:\r\n\r\n%s";
 // The form's edit state while it adds records (esInsert).
 constexpr uint8_t kInsertState = 2;
 
@@ -58,7 +64,7 @@ TdmSingle::TdmSingle(TComponent* owner)
     OLEExcel1->AutoCloseExcel = true;
     OLEExcel1->ExceptRaise = true;
     OLEExcel1->ThousandSign = ",";
-    OLEExcel1->UICodePage = "950";
+    if constexpr (!kGeneration6) OLEExcel1->UICodePage = "950";
 }
 
 TdmSingle::~TdmSingle() = default;
@@ -264,6 +270,8 @@ void TdmSingle::CreateMultiSelectedField() {
             f->SetDataSet(cdsMain);
         }
     }
+    FieldsMadePersistent = true;
+    if constexpr (kGeneration6) return;
     auto* field = new TStringField(this);
     field->SetFieldName(kMultiSelected);
     field->SetSize(1);
@@ -293,6 +301,7 @@ void TdmSingle::SetMultiSelectedVisible(bool visible) {
 // ---- colours, saving, scrolling --------------------------------------------------------------
 
 void TdmSingle::ShowCurrentColours() {
+#if KZ_GENERATION != 6
     ISingleDataOwner* owner = SingleOwner();
     if (!owner || !owner->ColourManageOn()) return;
     try {
@@ -305,6 +314,7 @@ void TdmSingle::ShowCurrentColours() {
     } catch (const std::exception&) {
         // The colours are an aid: a record without them is shown plainly.
     }
+#endif
 }
 
 bool TdmSingle::ApplyDataSet(TDataSet* dataSet) {
@@ -313,6 +323,7 @@ bool TdmSingle::ApplyDataSet(TDataSet* dataSet) {
     IMainDataOwner* main = dynamic_cast<IMainDataOwner*>(Owner());
     const bool adding = main && main->MainEditState() == kInsertState;
     if (adding) CaptureKeepValues();
+#if KZ_GENERATION != 6
     if (ISingleDataOwner* owner = SingleOwner(); owner && owner->ColourManageOn()) {
         try {
             owner->RefreshColourData(adding);
@@ -321,6 +332,7 @@ bool TdmSingle::ApplyDataSet(TDataSet* dataSet) {
         }
         ShowCurrentColours();
     }
+#endif
     return saved;
 }
 
@@ -339,11 +351,7 @@ bool TdmSingle::ExtraCheck() {
         if (!cds->DataSetField() || cds->DataSetField()->DataSet() != cdsMain) continue;
         std::string list;
         if (CheckBaseLimitedRecs(cds, "H11", list)) continue;
-        if (list == "ALL")
-            Brokers->ShowMessage("E", "200570");
-        else
-            Brokers->ShowMessage("E", "200571",
-                                 {Variant("\r\n\r\n" + StringReplaceAll(list, ";", "\r\n"))});
+        ShowSubHeadRefusal(list);
         return false;
     }
     return true;
@@ -353,9 +361,29 @@ void TdmSingle::cdsMainReconcileError(TClientDataSet*, EReconcileError* E, TUpda
                                       TReconcileAction&) {
     if (!E) return;
     Message(Owner(), DataToDisplay(E->what()), mtError, TMsgDlgButtons{mbOK});
+    if constexpr (kGeneration6) {
+        LogLine("Single保存失败 Context :" + E->Context);
+        LogLine("Single保存失败 PreviousError :" + IntToStr(E->PreviousError));
+        return;
+    }
     const std::string failed = GetLangMessage(false, kLangSection, "sFailedSave", "保存失败");
     LogLine(failed + " Single Context :" + E->Context);
     LogLine(failed + " Single PreviousError :" + IntToStr(E->PreviousError));
+}
+
+void TdmSingle::ShowSubHeadRefusal(const std::string& list) {
+    // The offending sub-heads' keys, one per line ("ALL": every record of a sub-head).
+    const std::string keys = StringReplaceAll(list, ";", "\r\n");
+    if constexpr (kGeneration6) {
+        const std::string text = list == "ALL" ? std::string(kSubHeadRefusedAll)
+                                               : StringReplaceAll(kSubHeadRefusedList, "%s", keys);
+        Message(Owner(), text, mtError, TMsgDlgButtons{mbOK});
+        return;
+    }
+    if (list == "ALL")
+        Brokers->ShowMessage("E", "200570");
+    else
+        Brokers->ShowMessage("E", "200571", {Variant("\r\n\r\n" + keys)});
 }
 
 // ---- numbers ----------------------------------------------------------------------------------

@@ -59,15 +59,17 @@ class ISingleDataOwner {
     virtual std::string ProgramCode() const = 0;
     // The user-defined fields of the program (kind "Z01").
     virtual std::vector<TUserFieldDefinition> UserFieldDefinitions() const = 0;
-    // Colour management of the form's grid: on or off; its colour data read again after a
-    // save (inModifyState: the form is adding); its colours reset; the key values of the
-    // current record (one per key field, an array for several); the colours taken from the
-    // located record of the colour data set.
+    // The key values of the current record (one per key field, an array for several).
+    virtual Variant CurrentKeyValues() const = 0;
+#if KZ_GENERATION != 6
+    // Colour management of the form's grid (not in generation 6): on or off; its colour data
+    // read again after a save (inModifyState: the form is adding); its colours reset; the
+    // colours taken from the located record of the colour data set.
     virtual bool ColourManageOn() const = 0;
     virtual void RefreshColourData(bool inModifyState) = 0;
     virtual void ResetColours() = 0;
-    virtual Variant CurrentKeyValues() const = 0;
     virtual void TakeColours(TDataSet* colourData) = 0;
+#endif
     // A start parameter is still waiting to be applied as the first query.
     virtual bool StartParamPending() const = 0;
     // The form's own message box (caption and code pages of the form).
@@ -100,6 +102,8 @@ class TdmSingle : public TdmBase {
     std::unique_ptr<TStringList> KeepValues;
     TField* SortField = nullptr;
     TField* MultiSelectedField = nullptr;
+    // The fields of cdsMain were made persistent (by CreateMultiSelectedField).
+    bool FieldsMadePersistent = false;
     int KeyFieldCount = 0;
     // Two dimensions: row 0 field names, row 1 values, a column per field.
     Variant DefaultValues;
@@ -146,11 +150,12 @@ class TdmSingle : public TdmBase {
     void RestoreKeepValues();
     void ClearKeepValues();
     void SetMultiSelectedVisible(bool visible);
-    // Creates the "MultiSelected" column before cdsMain opens (once).
+    // Makes the fields of cdsMain persistent and adds the "MultiSelected" column before
+    // cdsMain opens (once). Generation 6 has no selection column: only the fields are made.
     void CreateMultiSelectedField();
     // Fills the user-defined fields of the current record of cdsMain.
     void FillUserFields();
-    // Colours of the current record of cdsMain from cdsMainColor.
+    // Colours of the current record of cdsMain from cdsMainColor (none in generation 6).
     void ShowCurrentColours();
 
     // ---- hooks ----
@@ -166,6 +171,9 @@ class TdmSingle : public TdmBase {
   protected:
     void NewRecordHook(TDataSet* dataSet) override;
     bool ExtraCheck() override;
+    // Refuses a save whose sub-heads hold base data the user may not modify; list is the
+    // offending keys joined by ";", or "ALL".
+    void ShowSubHeadRefusal(const std::string& list);
     ISingleDataOwner* SingleOwner() const;
     // The owner an export asks: the form it was given when that form offers the interface,
     // else the module's own owner.

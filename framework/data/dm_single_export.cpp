@@ -18,7 +18,9 @@
 #include "framework/data/lang_message.h"
 #include "framework/data/libstrs.h"
 #include "framework/output/ole_excel.h"
+#if KZ_GENERATION != 6
 #include "framework/output/xls_export.h"
+#endif
 #include "platform/db/numeric_fields.h"
 #include "platform/db/string_fields.h"
 #include "platform/rtl/datetime.h"
@@ -118,6 +120,7 @@ void ComboName(const TStrings& items, const std::string& displayText, std::strin
     if (found >= 0) text = items[found].substr(0, items[found].find('\t'));
 }
 
+#if KZ_GENERATION != 6
 // How a column of the .xls export is read, settled once before the rows.
 enum class TXlsCell {
     Integer,     // an integer field of a known class: its value as a whole number
@@ -156,6 +159,7 @@ TXlsCell XlsCellOf(const TField* f) {
         return TXlsCell::StoredText;
     return TXlsCell::Text;
 }
+#endif
 
 }  // namespace
 
@@ -227,6 +231,7 @@ class TExportCodes : public TComponent {
 
 namespace {
 
+#if KZ_GENERATION != 6
 // Writes the cells of one data row of the .xls export, read where the row stands.
 class TXlsRowWriter {
   public:
@@ -297,6 +302,7 @@ class TXlsRowWriter {
     std::vector<TXlsColumn> columns_;
     std::string shown_, named_;
 };
+#endif
 
 }  // namespace
 
@@ -525,8 +531,10 @@ bool TdmSingle::RunAutomationExport(TDataSet* dataSet, TComponent* ownerForm, bo
 
 bool TdmSingle::ExportToXlsFile(TDataSet* dataSet, TComponent* ownerForm, bool numbers) {
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return true;
-    if constexpr (kGeneration6) return ExportTabText(dataSet, ownerForm);
     (void)numbers;
+#if KZ_GENERATION == 6
+    return ExportTabText(dataSet, ownerForm);
+#else
     const std::string folder = ExportFolder(ownerForm, true);
     if (folder.empty()) return true;
     const std::string path = ExportFileName(folder, ".xls");
@@ -609,6 +617,7 @@ bool TdmSingle::ExportToXlsFile(TDataSet* dataSet, TComponent* ownerForm, bool n
         mrYes)
         ShellExecute("OPEN", path);
     return true;
+#endif
 }
 
 bool TdmSingle::ExportTabText(TDataSet* dataSet, TComponent* ownerForm) {

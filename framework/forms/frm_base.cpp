@@ -8,7 +8,9 @@
 #include "framework/data/server_protocol.h"
 #include "framework/forms/form_builder.h"
 #include "framework/forms/qbe_form.h"
+#if KZ_GENERATION != 6
 #include "framework/forms/search_dialog.h"
+#endif
 #include "framework/forms/show_status.h"
 #include "framework/forms/tool_images.h"
 #include "framework/language/mt_doc.h"
@@ -71,14 +73,17 @@ void TfrmBase::DescribeClass(TClassBuilder<TfrmBase>& b) {
         .Method("NGClick", &TfrmBase::NGClick)
         .Method("miToolBarClick", &TfrmBase::miToolBarClick)
         .Method("miManagerClick", &TfrmBase::miManagerClick)
-        .Method("MenuItem11Click", &TfrmBase::MenuItem11Click)
-        .Method("mnSearchClick", &TfrmBase::mnSearchClick)
         .Method("miExitClick", &TfrmBase::miExitClick)
-        .Method("DateFieldDBComboDlgExit", &TfrmBase::DateFieldDBComboDlgExit)
+        .Method("DateFieldDBComboDlgExit", &TfrmBase::DateFieldDBComboDlgExit);
+#if KZ_GENERATION != 6
+    // The generation-6 form has no search entries.
+    b.Method("MenuItem11Click", &TfrmBase::MenuItem11Click)
+        .Method("mnSearchClick", &TfrmBase::mnSearchClick)
         .Method("kzSearchDialog1InitDialog", &TfrmBase::kzSearchDialog1InitDialog)
         .Method("kzSearchDialog1BeforeSearch", &TfrmBase::kzSearchDialog1BeforeSearch)
         .Method("kzSearchDialog1AfterSearch", &TfrmBase::kzSearchDialog1AfterSearch)
         .Method("kzSearchDialog1SelectField", &TfrmBase::kzSearchDialog1SelectField);
+#endif
 }
 
 TfrmBase::TfrmBase(TComponent* owner) : TfrmRadical(owner) {
@@ -207,7 +212,7 @@ void TfrmBase::BuildComponents() {
     items(menu(&TfrmBase::MenuItem16, "MenuItem16", "退出(&X)", 100),
           {{&TfrmBase::miExit, "miExit", "退出(&X)", 0, none, -1, "miExitClick"}});
 
-    if constexpr (kGeneration6) return;
+#if KZ_GENERATION != 6
     KzUserIntl1 = MakeComponent<TKzUserIntl>(this, nullptr, "KzUserIntl1");
     KzUserIntl1->DialogFont()->SetName("宋体");
     KzUserIntl1->DialogFont()->SetHeight(-13);
@@ -242,6 +247,7 @@ void TfrmBase::BuildComponents() {
     SetPropText(kzSearchDialog1, "BeforeSearch", "kzSearchDialog1BeforeSearch");
     SetPropText(kzSearchDialog1, "AfterSearch", "kzSearchDialog1AfterSearch");
     SetPropText(kzSearchDialog1, "OnSelectField", "kzSearchDialog1SelectField");
+#endif
 }
 
 // ---- helpers ----
@@ -363,9 +369,11 @@ void TfrmBase::miManagerClick(TObject*) {
     if (TdmBase* m = BaseModule()) m->SetSystemFieldsVisible(miManager->Checked());
 }
 
+#if KZ_GENERATION != 6
 void TfrmBase::MenuItem11Click(TObject*) {
     if (mnSearch) mnSearch->SetEnabled(ActiveGrid() != nullptr);
 }
+#endif
 
 void TfrmBase::miExitClick(TObject*) {
     Close();

@@ -79,8 +79,10 @@ class TfrmBase : public TfrmRadical, public IMainDataOwner, public ISingleDataOw
     TMenuItem* MenuItem16 = nullptr;
     TMenuItem* miExit = nullptr;
     TImageList* ImageList1 = nullptr;
+#if KZ_GENERATION != 6
     TkzSearchDialog* kzSearchDialog1 = nullptr;
     TKzUserIntl* KzUserIntl1 = nullptr;
+#endif
 
     // ---- fields ----
     // "dataSet:FIELD,FIELD;dataSet:FIELD" lists.
@@ -161,22 +163,40 @@ class TfrmBase : public TfrmRadical, public IMainDataOwner, public ISingleDataOw
                                    const std::string& order);
 
     // ---- what the data module asks of its form ----
-    uint8_t MainEditState() const override { return static_cast<uint8_t>(EditState); }
+    uint8_t MainEditState() const override {
+        return static_cast<uint8_t>(EditState);
+    }
     void MainAfterScroll(TDataSet* dataSet) override;
     // A program window sorts while browsing, has no multi-selection, user-defined fields or
     // colour management of its own (the single-table form adds them), shows its messages and
     // an export's progress in its own windows.
-    bool SortAllowed() const override { return EditState == esBrowse; }
-    bool CurrentRecordSelected() const override { return false; }
+    bool SortAllowed() const override {
+        return EditState == esBrowse;
+    }
+    bool CurrentRecordSelected() const override {
+        return false;
+    }
     void MultiSelectedCreated(TField*) override {}
-    std::string ProgramCode() const override { return GetProgramCode(); }
-    std::vector<TUserFieldDefinition> UserFieldDefinitions() const override { return {}; }
-    bool ColourManageOn() const override { return false; }
-    void RefreshColourData(bool) override { RefreshColourData(); }
+    std::string ProgramCode() const override {
+        return GetProgramCode();
+    }
+    std::vector<TUserFieldDefinition> UserFieldDefinitions() const override {
+        return {};
+    }
+#if KZ_GENERATION != 6
+    bool ColourManageOn() const override {
+        return false;
+    }
+    void RefreshColourData(bool) override {
+        RefreshColourData();
+    }
     void ResetColours() override {}
-    Variant CurrentKeyValues() const override;
     void TakeColours(TDataSet*) override {}
-    bool StartParamPending() const override { return !StartParamText.empty(); }
+#endif
+    Variant CurrentKeyValues() const override;
+    bool StartParamPending() const override {
+        return !StartParamText.empty();
+    }
     TModalResult OwnerMessageBox(const std::string& text, TMsgDlgType type,
                                  TMsgDlgButtons buttons) override;
     std::unique_ptr<IExportProgress> CreateExportProgress() override;
@@ -223,15 +243,18 @@ class TfrmBase : public TfrmRadical, public IMainDataOwner, public ISingleDataOw
     void NGClick(TObject* Sender);
     void miToolBarClick(TObject* Sender);
     void miManagerClick(TObject* Sender);
-    void MenuItem11Click(TObject* Sender);
-    void mnSearchClick(TObject* Sender);
     void miExitClick(TObject* Sender);
     void DateFieldDBComboDlgExit(TObject* Sender);
+#if KZ_GENERATION != 6
+    // The search entries; the generation-6 form has none.
+    void MenuItem11Click(TObject* Sender);
+    void mnSearchClick(TObject* Sender);
     void kzSearchDialog1InitDialog(TfrmSearchDlg* Dialog);
     void kzSearchDialog1BeforeSearch(TfrmSearchDlg* Dialog);
     void kzSearchDialog1AfterSearch(TfrmSearchDlg* Dialog, bool& Found);
     void kzSearchDialog1SelectField(TfrmSearchDlg* Dialog, const std::string& FieldName,
                                     const std::string& DisplayLabel);
+#endif
 
   protected:
     // The required-field check of one data set against a list.
@@ -248,7 +271,9 @@ class TfrmBase : public TfrmRadical, public IMainDataOwner, public ISingleDataOw
     void FocusField(TDataSet* dataSet, TField* field);
     // Status panel i.
     void SetStatusText(int panel, const std::string& text);
-    bool Right(int n) const { return UserRights.test(static_cast<size_t>(n)); }
+    bool Right(int n) const {
+        return UserRights.test(static_cast<size_t>(n));
+    }
     // Edit, delete, functions 4, 5 and 12 from the rights given in that order.
     void SetRecordRights(const std::array<int, 5>& rights);
     std::unique_ptr<TMT_Doc> settingsDoc_;

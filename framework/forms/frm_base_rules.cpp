@@ -7,7 +7,9 @@
 #include "framework/data/libstrs.h"
 #include "framework/data/user_define.h"
 #include "framework/forms/frm_base.h"
+#if KZ_GENERATION != 6
 #include "framework/forms/search_dialog.h"
+#endif
 #include "framework/language/mt_doc.h"
 #include "platform/db/client_data_set.h"
 #include "platform/db/data_source.h"
@@ -583,6 +585,7 @@ TCustomDBGrid* TfrmBase::ActiveGrid() const {
     return nullptr;
 }
 
+#if KZ_GENERATION != 6
 void TfrmBase::mnSearchClick(TObject*) {
     TCustomDBGrid* grid = ActiveGrid();
     if (!grid || !kzSearchDialog1) return;
@@ -645,6 +648,7 @@ void TfrmBase::kzSearchDialog1SelectField(TfrmSearchDlg* Dialog, const std::stri
     if (!Dialog || !grid || !d) return;
     if (TField* field = d->FindField(FieldName)) grid->SetSelectedField(field);
 }
+#endif
 
 // ---- documents ----
 

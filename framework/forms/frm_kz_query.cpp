@@ -12,6 +12,7 @@
 #include "framework/controls/kz_edits.h"
 #include "framework/data/brokers_support.h"
 #include "framework/data/dm_kz_query.h"
+#include "framework/data/generation.h"
 #include "framework/data/lang_message.h"
 #include "framework/data/libstrs.h"
 #include "framework/data/server_protocol.h"
@@ -112,7 +113,8 @@ void TfrmKzQuery::BuildQueryComponents() {
     tsResult->SetPageControl(pgBody);
     tsResult->SetCaption("查询结果");
     tsResult->SetImageIndex(2);
-    pgBody->SetActivePage(ts01);
+    // The generation-6 form is stored with the result page active; a program chooses its own.
+    pgBody->SetActivePage(kGeneration6 ? tsResult : ts01);
 
     btnView2 = MakeComponent<TF2Button>(this, ts01, "btnView2");
     btnView2->SetHint("开始查询");
@@ -552,6 +554,7 @@ bool TfrmKzQuery::LoadQueryResult() {
         FieldRightList1 = ProtectedFieldsA[page];
     }
     ApplyDisplayLabels();
+    m->ApplyDataDictionary(body);
     LoadGridViews();
     const bool convert = KzConverter()->UIConvertKind != 0;
     for (TField* field : body->Fields()) {

@@ -228,10 +228,14 @@ bool TfrmRadical::OpenWithParams(const Variant& param) {
     Brokers->LoadSysInfo();
     LoadUserContext();
     ConvertOnce();
+#if KZ_GENERATION != 6
     TranslateSelf(true);
+#endif
     if (auto* module = DataModule) {
         module->LocalizeFields();
+#if KZ_GENERATION != 6
         ApplyLanguageBelowBase(module, true);
+#endif
     }
     std::string caption = Brokers->ProgramName;
     if (ProductID == 5)

@@ -8,16 +8,18 @@
 #include <algorithm>
 #include <set>
 
+#if KZ_GENERATION != 6
 #include "framework/conditions/color_manage.h"
 #include "framework/conditions/udf_fields.h"
+#include "framework/forms/color_qbe_form.h"
+#include "framework/forms/options_form.h"
+#endif
 #include "framework/controls/fdb_grid.h"
 #include "framework/controls/kz_edits.h"
 #include "framework/data/lang_message.h"
 #include "framework/data/libstrs.h"
 #include "framework/data/server_protocol.h"
-#include "framework/forms/color_qbe_form.h"
 #include "framework/forms/form_builder.h"
-#include "framework/forms/options_form.h"
 #include "framework/forms/qbe_form.h"
 #include "framework/forms/tool_images.h"
 #include "framework/language/code_converter.h"
@@ -78,31 +80,17 @@ void TfrmSingle::DescribeClass(TClassBuilder<TfrmSingle>& b) {
         .Method("miPreviewClick", &TfrmSingle::miPreviewClick)
         .Method("miTable2ExcelClick", &TfrmSingle::miTable2ExcelClick)
         .Method("miTable2Excel2Click", &TfrmSingle::miTable2Excel2Click)
-        .Method("miBBPrintClick", &TfrmSingle::miBBPrintClick)
-        .Method("miBBSelectAllClick", &TfrmSingle::miBBSelectAllClick)
-        .Method("miBBUnSelectAllClick", &TfrmSingle::miBBUnSelectAllClick)
-        .Method("P1Click", &TfrmSingle::P1Click)
         .Method("MenuItem1Click", &TfrmSingle::MenuItem1Click)
         .Method("popPrintPopup", &TfrmSingle::popPrintPopup)
-        .Method("miOptionsClick", &TfrmSingle::miOptionsClick)
-        .Method("miCaclClick", &TfrmSingle::miCaclClick)
-        .Method("btnCalcClick", &TfrmSingle::btnCalcClick)
-        .Method("btnColorQueryClick", &TfrmSingle::btnColorQueryClick)
         .Method("pgHeadChanging", &TfrmSingle::pgHeadChanging)
         .Method("pgHeadChange", &TfrmSingle::pgHeadChange)
         .Method("gdHeadDblClick", &TfrmSingle::gdHeadDblClick)
-        .Method("gdHeadKeyDown", &TfrmSingle::gdHeadKeyDown)
-        .Method("gdHeadKeyUp", &TfrmSingle::gdHeadKeyUp)
-        .Method("gdHeadColEnter", &TfrmSingle::gdHeadColEnter)
         .Method("gdHeadTitleButtonClick", &TfrmSingle::gdHeadTitleButtonClick)
         .Method("gdHeadCalcTitleImage", &TfrmSingle::gdHeadCalcTitleImage)
         .Method("gdHeadCalcTitleAttributes", &TfrmSingle::gdHeadCalcTitleAttributes)
         .Method("gdHeadCalcCellColors", &TfrmSingle::gdHeadCalcCellColors)
-        .Method("gdHeadMouseMove", &TfrmSingle::gdHeadMouseMove)
-        .Method("gdHeadMouseDown", &TfrmSingle::gdHeadMouseDown)
         .Method("VoucherFormatClick", &TfrmSingle::VoucherFormatClick)
         .Method("SavedConditionClick", &TfrmSingle::SavedConditionClick)
-        .Method("ColourConditionClick", &TfrmSingle::ColourConditionClick)
         .Method("FormCreate", &TfrmSingle::FormCreate)
         .Method("FormShow", &TfrmSingle::FormShow)
         .Method("FormKeyDown", &TfrmSingle::FormKeyDown)
@@ -110,6 +98,24 @@ void TfrmSingle::DescribeClass(TClassBuilder<TfrmSingle>& b) {
         .Method("FormClose", &TfrmSingle::FormClose)
         .Method("FormResize", &TfrmSingle::FormResize)
         .Method("FormDestroy", &TfrmSingle::FormDestroy);
+#if KZ_GENERATION != 6
+    // Batch processing, selection, the tools, the colour query and the head grid's selection
+    // and link handlers are not in the generation-6 form.
+    b.Method("miBBPrintClick", &TfrmSingle::miBBPrintClick)
+        .Method("miBBSelectAllClick", &TfrmSingle::miBBSelectAllClick)
+        .Method("miBBUnSelectAllClick", &TfrmSingle::miBBUnSelectAllClick)
+        .Method("P1Click", &TfrmSingle::P1Click)
+        .Method("miOptionsClick", &TfrmSingle::miOptionsClick)
+        .Method("miCaclClick", &TfrmSingle::miCaclClick)
+        .Method("btnCalcClick", &TfrmSingle::btnCalcClick)
+        .Method("btnColorQueryClick", &TfrmSingle::btnColorQueryClick)
+        .Method("gdHeadKeyDown", &TfrmSingle::gdHeadKeyDown)
+        .Method("gdHeadKeyUp", &TfrmSingle::gdHeadKeyUp)
+        .Method("gdHeadColEnter", &TfrmSingle::gdHeadColEnter)
+        .Method("gdHeadMouseMove", &TfrmSingle::gdHeadMouseMove)
+        .Method("gdHeadMouseDown", &TfrmSingle::gdHeadMouseDown)
+        .Method("ColourConditionClick", &TfrmSingle::ColourConditionClick);
+#endif
 }
 
 TfrmSingle::TfrmSingle(TComponent* owner) : TfrmBase(owner) {
@@ -117,7 +123,9 @@ TfrmSingle::TfrmSingle(TComponent* owner) : TfrmBase(owner) {
     AttachmentKeys->SetSorted(true);
     AttachmentKeys->Duplicates = TDuplicates::dupIgnore;
     PageLastControls = std::make_unique<TStringList>();
+#if KZ_GENERATION != 6
     UDFDefinitions = std::make_unique<TUDFFields>();
+#endif
     BuildComponents();
 }
 
@@ -255,14 +263,15 @@ void TfrmSingle::BuildComponents() {
                                          {"OnDblClick", "gdHeadDblClick"},
                                          {"OnCalcTitleImage", "gdHeadCalcTitleImage"}})
         SetPropText(gdHead, event, handler);
+#if KZ_GENERATION != 6
     // Generation 6 has no selection column and no links to follow in the head grid.
-    if constexpr (!kGeneration6)
-        for (const auto& [event, handler] : {std::pair{"OnColEnter", "gdHeadColEnter"},
-                                             {"OnKeyDown", "gdHeadKeyDown"},
-                                             {"OnKeyUp", "gdHeadKeyUp"},
-                                             {"OnMouseDown", "gdHeadMouseDown"},
-                                             {"OnMouseMove", "gdHeadMouseMove"}})
-            SetPropText(gdHead, event, handler);
+    for (const auto& [event, handler] : {std::pair{"OnColEnter", "gdHeadColEnter"},
+                                         {"OnKeyDown", "gdHeadKeyDown"},
+                                         {"OnKeyUp", "gdHeadKeyUp"},
+                                         {"OnMouseDown", "gdHeadMouseDown"},
+                                         {"OnMouseMove", "gdHeadMouseMove"}})
+        SetPropText(gdHead, event, handler);
+#endif
     pgHead->SetActivePage(tbsHead1);
 
     // ---- menus ----
@@ -362,12 +371,15 @@ void TfrmSingle::FormCreate(TObject* Sender) {
 
 void TfrmSingle::FormShow(TObject* Sender) {
     InitialQueryDone = false;
+#if KZ_GENERATION != 6
     if (ColourManage) PrepareColours();
     if (ColourButton)
         ColourButton->SetVisible(ColourManage && btnQuery->Visible() && ColourQBEForm);
+#endif
     ArrangeToolButtons(ToolBar1);
     TfrmBase::FormShow(Sender);
     BuildSavedConditionMenu();
+#if KZ_GENERATION != 6
     if (ColourManage && ColourComponents) {
         if (TdmBase* m = BaseModule(); m && m->cdsMainColor && m->cdsMainColor->Active())
             ColourComponents->ApplyToControls(m->cdsMainColor);
@@ -375,6 +387,7 @@ void TfrmSingle::FormShow(TObject* Sender) {
     if (InitialQueryDone) {
         if (TdmSingle* m = SingleModule()) m->ShowCurrentColours();
     }
+#endif
     if (ColourButton) ColourButton->SetHint(KzConverter()->ToDisplayText("颜色筛选"));
     if (CalcButton) CalcButton->SetHint(KzConverter()->ToDisplayText("计算器"));
     if (CloseOnShow) {
@@ -400,11 +413,13 @@ void TfrmSingle::FormResize(TObject*) {
 }
 
 void TfrmSingle::FormDestroy(TObject* Sender) {
+#if KZ_GENERATION != 6
     if (ColourQBEForm) {
         TObject::Free(ColourQBEForm);
         ColourQBEForm = nullptr;
     }
     ColourComponents.reset();
+#endif
     PageLastControls->Clear();
     AttachmentKeys->Clear();
     TfrmRadical::FormDestroy(Sender);
@@ -434,7 +449,7 @@ void TfrmSingle::LoadUserContext() {
     }
     // The selection column makes the main data set's fields persistent, so that the settings
     // given to them here (labels, hidden user-defined fields) outlive a reopening.
-    if (TdmSingle* s = SingleModule(); s && !s->MultiSelectedField) {
+    if (TdmSingle* s = SingleModule(); s && !s->FieldsMadePersistent) {
         try {
             const bool wasActive = s->cdsMain->Active();
             if (wasActive) s->cdsMain->Close();
@@ -446,6 +461,14 @@ void TfrmSingle::LoadUserContext() {
             LogException(&e, "SingleCF-MultiSelected", e.what());
         }
     }
+#if KZ_GENERATION != 6
+    LoadUDFDefinitions();
+#endif
+    SetupUserFields();
+}
+
+#if KZ_GENERATION != 6
+void TfrmSingle::LoadUDFDefinitions() {
     UDFDefinitions->Clear();
     newRecordUDF_.clear();
     if (DataModule && Brokers) {
@@ -480,8 +503,8 @@ void TfrmSingle::LoadUserContext() {
                 });
         }
     }
-    SetupUserFields();
 }
+#endif
 
 void TfrmSingle::AfterOpen() {
     TfrmBase::AfterOpen();
@@ -496,7 +519,7 @@ void TfrmSingle::AfterOpen() {
     // taken out of the grid, so the page is the only place they show.
     tbsUDF->SetTabVisible(udfBound_ > 0);
     if (m) m->ApplyNumberFormats();
-    ColourManage = ReadUserDefine("InputSettings003", "IsColorManage", false);
+    ColourManage = !kGeneration6 && ReadUserDefine("InputSettings003", "IsColorManage", false);
     FastInput = ReadUserDefine("InputSettings004", "FastInputEnabled", true);
 }
 
@@ -841,6 +864,7 @@ void TfrmSingle::miTable2Excel2Click(TObject*) {
         m->ExportToXlsFile(m->cdsMain, Owner() ? Owner() : this, true);
 }
 
+#if KZ_GENERATION != 6
 void TfrmSingle::miBBPrintClick(TObject*) {
     TDataSet* d = MainDataSet();
     TBookmarkList* rows = gdHead->SelectedList();
@@ -883,6 +907,7 @@ void TfrmSingle::miBBUnSelectAllClick(TObject*) {
 void TfrmSingle::P1Click(TObject*) {
     UpdateBatchActions();
 }
+#endif
 
 void TfrmSingle::MenuItem1Click(TObject*) {
     UpdateBatchActions();
@@ -894,6 +919,7 @@ void TfrmSingle::popPrintPopup(TObject*) {
     FillVoucherFormats(miVoucherFormatsPrint, false);
 }
 
+#if KZ_GENERATION != 6
 void TfrmSingle::miOptionsClick(TObject*) {
     auto* dialog = new TfrmOptions(this);
     try {
@@ -933,6 +959,7 @@ void TfrmSingle::ColourManagementOff() {
     ColourManage = false;
     ArrangeToolButtons(ToolBar1);
 }
+#endif
 
 // ---- the edit cycle ----
 
@@ -949,12 +976,14 @@ bool TfrmSingle::DoAdd(bool fresh) {
 bool TfrmSingle::DoEdit() {
     if (!SingleModule()) return TfrmBase::DoEdit();
     if (FocusPageOne || pgHead->ActivePage() == tbsBrowse) pgHead->SetActivePageIndex(0);
+#if KZ_GENERATION != 6
     if (ColourManage && ColourComponents) {
         try {
             ColourComponents->RestoreControls();
         } catch (const std::exception&) {
         }
     }
+#endif
     const bool done = TfrmBase::DoEdit();
     if (done && EditFocusControl) FocusControlOf(EditFocusControl);
     return done;
@@ -1223,6 +1252,7 @@ void TfrmSingle::gdHeadDblClick(TObject*) {
     pgHeadChange(pgHead);
 }
 
+#if KZ_GENERATION != 6
 void TfrmSingle::gdHeadKeyDown(TObject*, Word& Key, TShiftState Shift) {
     TdmSingle* m = SingleModule();
     if (EditState == esBrowse && Shift.Contains(ssCtrl) && !gdHead->Hint().empty())
@@ -1248,6 +1278,7 @@ void TfrmSingle::gdHeadColEnter(TObject*) {
     gdHead->SetReadOnly(
         !(m && gdHead->SelectedField() && gdHead->SelectedField() == m->MultiSelectedField));
 }
+#endif
 
 void TfrmSingle::gdHeadTitleButtonClick(TObject*, const std::string& AFieldName) {
     TdmSingle* m = SingleModule();

@@ -101,13 +101,17 @@ class TfrmSingle : public TfrmBase {
     // Upper-case names of the grid fields that link to other programs, separated by #3.
     std::string LinkFields;
     bool LinkArmed = false;
-    std::unique_ptr<TColorComponents> ColourComponents;
     bool InitialQueryDone = false;
     bool ColourManage = false;
-    TColorQBEForm* ColourQBEForm = nullptr;
-    std::unique_ptr<TUDFFields> UDFDefinitions;
     TToolButton* ColourButton = nullptr;
     TToolButton* CalcButton = nullptr;
+#if KZ_GENERATION != 6
+    // The colour conditions and the user-defined fields that follow related fields; the
+    // generation-6 form has neither.
+    std::unique_ptr<TColorComponents> ColourComponents;
+    TColorQBEForm* ColourQBEForm = nullptr;
+    std::unique_ptr<TUDFFields> UDFDefinitions;
+#endif
 
     // ---- operations added, in slot order ----
     virtual void pgHeadChange(TObject* Sender);
@@ -118,15 +122,19 @@ class TfrmSingle : public TfrmBase {
     virtual void LoadAttachmentKeys();
     virtual void RequireComboFields();
     virtual void UpdateBatchActions();
+#if KZ_GENERATION != 6
     // The value of a user-defined field computed by the server from its related fields; a
     // related field without a bound field takes the value of that name in values.
     virtual bool LoadUDFData(TUDFField* definition, const TStrings* values, Variant& result);
     // A related field changed: the user-defined fields that follow it are computed again.
     virtual void AssignUDFValues(TField* field);
+#endif
     // "TABLE.FIELDx" of the main table: the field of cdsMain named FIELD.
     virtual TField* FindQualifiedField(const std::string& name);
+#if KZ_GENERATION != 6
     virtual void RunColourFilter();
     virtual void ColourConditionClick(TObject* item);
+#endif
     virtual void AfterInitialQuery() {}
     virtual void AddWithParams(const Variant& params);
     virtual void EditWithParams(const Variant& params);
@@ -148,7 +156,9 @@ class TfrmSingle : public TfrmBase {
 
     // ---- dynamic operations ----
     void GetNewNumber(std::string& number);
+#if KZ_GENERATION != 6
     void CreateColourComponents(const std::string& xml);
+#endif
 
     // ---- overridden operations ----
     bool DoAdd(bool fresh) override;
@@ -157,7 +167,9 @@ class TfrmSingle : public TfrmBase {
     bool DoQuery() override;
     bool DoSave() override;
     bool DoCancel(bool ask) override;
-    bool KeepFailedChanges() override { return false; }
+    bool KeepFailedChanges() override {
+        return false;
+    }
     bool CheckRequired(TDataSet* dataSet) override;
     void ShowEditState(uint8_t code) override;
     void AfterLoadGridViews() override;
@@ -177,9 +189,13 @@ class TfrmSingle : public TfrmBase {
     bool CurrentRecordSelected() const override;
     void MultiSelectedCreated(TField* field) override;
     std::vector<TUserFieldDefinition> UserFieldDefinitions() const override;
-    bool ColourManageOn() const override { return ColourManage; }
+#if KZ_GENERATION != 6
+    bool ColourManageOn() const override {
+        return ColourManage;
+    }
     void ResetColours() override;
     void TakeColours(TDataSet* colourData) override;
+#endif
 
     // ---- internal operations ----
     // The attachment key of the current record: key values joined by "||".
@@ -202,29 +218,33 @@ class TfrmSingle : public TfrmBase {
     void miPreviewClick(TObject* Sender);
     void miTable2ExcelClick(TObject* Sender);
     void miTable2Excel2Click(TObject* Sender);
+    void MenuItem1Click(TObject* Sender);
+    void popPrintPopup(TObject* Sender);
+    void pgHeadChanging(TObject* Sender, bool& AllowChange);
+    void gdHeadDblClick(TObject* Sender);
+#if KZ_GENERATION != 6
+    // Batch processing, selection, the tools, the colour query and the head grid's selection
+    // and link handlers; the generation-6 form has none of them.
     void miBBPrintClick(TObject* Sender);
     void miBBSelectAllClick(TObject* Sender);
     void miBBUnSelectAllClick(TObject* Sender);
     void P1Click(TObject* Sender);
-    void MenuItem1Click(TObject* Sender);
-    void popPrintPopup(TObject* Sender);
     void miOptionsClick(TObject* Sender);
     void miCaclClick(TObject* Sender);
     void btnCalcClick(TObject* Sender);
     void btnColorQueryClick(TObject* Sender);
-    void pgHeadChanging(TObject* Sender, bool& AllowChange);
-    void gdHeadDblClick(TObject* Sender);
     void gdHeadKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     void gdHeadKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
     void gdHeadColEnter(TObject* Sender);
+    void gdHeadMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void gdHeadMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+#endif
     void gdHeadTitleButtonClick(TObject* Sender, const std::string& AFieldName);
     void gdHeadCalcTitleImage(TObject* Sender, TField* Field, TwwTitleImageAttributes& Attributes);
     void gdHeadCalcTitleAttributes(TObject* Sender, const std::string& AFieldName, TFont* AFont,
                                    TColor& ABrush, TAlignment& ATitleAlignment);
     void gdHeadCalcCellColors(TObject* Sender, TField* Field, TGridDrawState State, bool Highlight,
                               TFont* AFont, TColor& ABrush);
-    void gdHeadMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
-    void gdHeadMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void VoucherFormatClick(TObject* Sender);
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
@@ -250,27 +270,33 @@ class TfrmSingle : public TfrmBase {
     std::vector<std::pair<TControl*, std::string>> MainFieldControls() const;
     bool IsKeyField(const std::string& fieldName) const;
     void BuildSavedConditionMenu();
-    void BuildColourMenu();
     void LoadLinkFields();
-    void PrepareColours();
     void ApplyPageRights(bool editing);
     void SetUDFHints();
     // Moves to the page before or after the current one by the keyboard rules.
     void StepPage(bool forward);
     bool IsLinkField(const std::string& fieldName) const;
-    // Hides the colour button and switches colour management off after the user did so.
-    void ColourManagementOff();
     void TopRowStep();
     std::string TranslateText(const std::string& key, const std::string& fallback) const;
+#if KZ_GENERATION != 6
+    void BuildColourMenu();
+    void PrepareColours();
+    // Hides the colour button and switches colour management off after the user did so.
+    void ColourManagementOff();
+    // The definitions of the user-defined fields read from the server: those that follow
+    // related fields, and those a new record takes once.
+    void LoadUDFDefinitions();
     // The definitions with a flag: "Y" those with related fields, "N" those without, else all;
     // rows of field name, query name and related-field list.
     std::vector<std::vector<std::string>> ReadUDFRows(const std::string& flag);
-    // The user-defined fields a new record takes once (no related fields).
-    std::vector<TUserFieldDefinition> newRecordUDF_;
     bool udfWatched_ = false;
+    bool assigningUDF_ = false;
+#endif
+    // The user-defined fields a new record takes once (no related fields; none in
+    // generation 6).
+    std::vector<TUserFieldDefinition> newRecordUDF_;
     // The user-defined fields bound to edits of their page.
     int udfBound_ = 0;
-    bool assigningUDF_ = false;
     int importSaved_ = 0;
 };
 

@@ -6,8 +6,12 @@
 
 #include <algorithm>
 
+#include "framework/data/generation.h"
+#if KZ_GENERATION != 6
 #include "framework/conditions/color_manage.h"
 #include "framework/conditions/udf_fields.h"
+#include "framework/forms/color_qbe_form.h"
+#endif
 #include "framework/controls/fdb_grid.h"
 #include "framework/controls/kz_edits.h"
 #include "framework/data/brokers_support.h"
@@ -15,7 +19,6 @@
 #include "framework/data/libstrs.h"
 #include "framework/data/server_protocol.h"
 #include "framework/data/user_def_ini.h"
-#include "framework/forms/color_qbe_form.h"
 #include "framework/forms/frm_single.h"
 #include "framework/language/code_converter.h"
 #include "framework/language/mt_doc.h"
@@ -211,6 +214,7 @@ void TfrmSingle::HandleF2Key(Word& key, TWinControl* control) {
     key = 0;
 }
 
+#if KZ_GENERATION != 6
 bool TfrmSingle::LoadUDFData(TUDFField* definition, const TStrings* values, Variant& result) {
     if (!definition || !Brokers) return false;
     std::vector<Variant> related;
@@ -289,6 +293,8 @@ std::vector<std::vector<std::string>> TfrmSingle::ReadUDFRows(const std::string&
                rows.end());
     return rows;
 }
+
+#endif
 
 std::vector<TUserFieldDefinition> TfrmSingle::UserFieldDefinitions() const {
     return newRecordUDF_;
@@ -383,6 +389,7 @@ bool TfrmSingle::IsLinkField(const std::string& fieldName) const {
            std::string::npos;
 }
 
+#if KZ_GENERATION != 6
 void TfrmSingle::gdHeadMouseMove(TObject*, TShiftState Shift, int X, int Y) {
     TdmBase* m = BaseModule();
     if (!m) return;
@@ -429,6 +436,8 @@ void TfrmSingle::gdHeadMouseDown(TObject*, TMouseButton Button, TShiftState, int
     if (gdHead->MouseToCell(X, Y, col, row)) gdHead->ClickCell(col, row, {});
     if (TdmBase* m = BaseModule()) FollowLink(gdHead, m->cdsMain);
 }
+
+#endif
 
 std::string TfrmSingle::LinkCondition(const std::vector<std::string>& row, TDataSet* dataSet,
                                       uint8_t sqlType) {
@@ -570,6 +579,7 @@ void TfrmSingle::RunCalculator(TWinControl* control) {
     control->SetText(result);
 }
 
+#if KZ_GENERATION != 6
 void TfrmSingle::miCaclClick(TObject*) {
     RunCalculator(ActiveControl());
 }
@@ -716,6 +726,8 @@ void TfrmSingle::RunColourFilter() {
     FocusControlOf(gdHead);
 }
 
+#endif
+
 void TfrmSingle::gdHeadCalcCellColors(TObject*, TField* Field, TGridDrawState, bool, TFont* AFont,
                                       TColor& ABrush) {
     if (AFont) {
@@ -726,14 +738,19 @@ void TfrmSingle::gdHeadCalcCellColors(TObject*, TField* Field, TGridDrawState, b
             AFont->SetStyle({fsUnderline});
         }
     }
+#if KZ_GENERATION != 6
     TdmBase* m = BaseModule();
     if (!ColourManage || !ColourComponents || !m || !m->cdsMainColor ||
         !m->cdsMainColor->Active() || !Field)
         return;
     ColourComponents->PaintGridCell(gdHead, Field, ABrush, AFont, m->cdsMainColor,
                                     CurrentKeyValues(), m->MasterKey);
+#else
+    (void)ABrush;
+#endif
 }
 
+#if KZ_GENERATION != 6
 void TfrmSingle::ResetColours() {
     if (!ColourComponents) return;
     try {
@@ -746,6 +763,7 @@ void TfrmSingle::TakeColours(TDataSet* colourData) {
     if (ColourManage && ColourComponents && colourData)
         ColourComponents->ApplyToControls(colourData);
 }
+#endif
 
 // ---- print formats ----
 

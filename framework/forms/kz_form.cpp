@@ -36,9 +36,11 @@ TClassHooks<TKZForm::GlyphButtons>& GlyphOwners() {
 KZ_DEFINE_CLASS(TKZForm, TForm)
 void TKZForm::DescribeClass(TClassBuilder<TKZForm>& b) {
     b.ObjectProperty("KzConverter", &TKZForm::KzConverter)
-        .ObjectProperty("LangController", &TKZForm::LangController)
-        .Method("FormCreate", &TKZForm::FormCreate)
+        .Method("FormCreate", &TKZForm::FormCreate);
+#if KZ_GENERATION != 6
+    b.ObjectProperty("LangController", &TKZForm::LangController)
         .Method("FormShow", &TKZForm::FormShow);
+#endif
 }
 
 TKZForm::TKZForm(TComponent* owner) : TForm(owner) {
@@ -54,11 +56,13 @@ TKZForm::TKZForm(TComponent* owner) : TForm(owner) {
     SetShowHint(true);
     kzConverter_ = new TCodeConverter(this, dtClient);
     kzConverter_->SetName("KzConverter");
+    SetPropText(this, "OnCreate", "FormCreate");
+#if KZ_GENERATION != 6
     langController_ = new TKzLangController(this);
     langController_->SetName("LangController");
     langController_->SetActive(false);
-    SetPropText(this, "OnCreate", "FormCreate");
     SetPropText(this, "OnShow", "FormShow");
+#endif
 }
 
 void TKZForm::AfterConstruction() {
@@ -117,7 +121,9 @@ void TKZForm::FormCreate(TObject*) {
 }
 
 void TKZForm::FormShow(TObject*) {
+#if KZ_GENERATION != 6
     if (TranslateOnShow) TranslateSelf(true);
+#endif
 }
 
 std::vector<std::string> TKZForm::ClassChain(const TComponent* component, bool withAncestors,
@@ -134,9 +140,8 @@ std::vector<std::string> TKZForm::ClassChain(const TComponent* component, bool w
     return names;
 }
 
+#if KZ_GENERATION != 6
 void TKZForm::LoadLanguage(TComponent* component, const std::vector<std::string>& classNames) {
-    // Generation 6 has no language files for its forms and data modules.
-    if constexpr (kGeneration6) return;
     for (const std::string& name : classNames) {
         langController_->SetLangPackageName(name);
         if (!FileExists(langController_->FileName())) continue;
@@ -159,6 +164,7 @@ void TKZForm::ApplyLanguageBelowBase(TComponent* component, bool withAncestors) 
     LoadLanguage(component, ClassChain(component, withAncestors,
                                        {&TForm::StaticClass(), &TKZForm::StaticClass()}));
 }
+#endif
 
 void TKZForm::ConvertOnce() {
     if (Converted) return;
@@ -173,7 +179,12 @@ std::string TKZForm::ConvertText(const std::string& text) const {
 void TKZForm::GetLangText(const std::string& section, const std::string& key, std::string& text,
                           bool convertDefault, const std::string& def) const {
     std::string fallback = convertDefault ? kzConverter_->ToDisplayText(def) : def;
+#if KZ_GENERATION != 6
     GetLangMessage(langController_->DesignType() == dtServer, section, key, text, fallback);
+#else
+    text = fallback;
+    (void)section, (void)key;
+#endif
 }
 
 std::string TKZForm::GetLangText(const std::string& section, const std::string& key,

@@ -3,10 +3,12 @@
 #include "framework/forms/qbe_form.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "framework/controls/kz_lists.h"
 #include "framework/controls/string_align_grid.h"
 #include "framework/data/dm_radical.h"
+#include "framework/data/generation.h"
 #include "framework/data/libstrs.h"
 #include "framework/forms/form_builder.h"
 #include "framework/forms/frm_radical.h"
@@ -38,14 +40,17 @@ const char* const kAttachSelect =
     "KZNMA.MA002 UserName, ADM.MB002 ProgName, KZN.MB002 CompanyName, DMS.Status, "
     "DMS.DocName, DMS.DocType, DMS.Description";
 const char* const kTopRows[] = {"500", "0", "100", "200", "1000", "1500"};
-// The message lines when no language file gives them, one per "\\n".
+// The message lines when no language file gives them, one per "\\n". The generation-6 build
+// has no language files and its own fixed texts; its delete question names no scheme.
 const char* const kMessageLines =
-    "请输入条件值!\\n保存查询方案失败!\\n方案名\\n建立日期\\n开启查询方案失败!\\n是否删除查询方案: "
-    "\\n日期格式不正确!\\n年月格式不正确!\\n方案名不可空白!\\n方案名不可超过20个字!"
-    "\\n已存在同名的方案!"
-    "\\n方案更名失败!";
-// The operators of the advanced page: the grid's without "IN".
-constexpr int kAdvancedOperators = 9;
+    kGeneration6
+        ? "希望您能够先输入您要找的信息!\\n方案保存失败!\\n方案名\\n建立日期\\n方案载入失败!"
+          "\\n确实要删除此方案吗？\\n输入的日期信息错误, 请重新输入!"
+          "\\n输入的年月信息错误, 请重新输入!\\n方案名不可空白!\\n方案名长度不可大于20!"
+          "\\n此方案名称已经存在！\\n更改方案名失败!"
+        : "请输入条件值!\\n保存查询方案失败!\\n方案名\\n建立日期\\n开启查询方案失败!"
+          "\\n是否删除查询方案: \\n日期格式不正确!\\n年月格式不正确!\\n方案名不可空白!"
+          "\\n方案名不可超过20个字!\\n已存在同名的方案!\\n方案更名失败!";
 
 bool IsSystemName(const std::string& name) {
     for (const char* f : kSystemFields)
@@ -70,13 +75,16 @@ std::string SecondTabPart(const std::string& line) {
 KZ_DEFINE_CLASS(TQBEForm, TKZForm)
 void TQBEForm::DescribeClass(TClassBuilder<TQBEForm>& b) {
     b.Method("QBEFormCreate", &TQBEForm::QBEFormCreate)
-        .Method("FormActivate", &TQBEForm::FormActivate)
-        .Method("FormShow", &TQBEForm::FormShow)
-        .Method("cboFieldDrawItem", &TQBEForm::cboFieldDrawItem)
-        .Method("FormClose", &TQBEForm::FormClose)
-        .Method("ListBox1MouseMove", &TQBEForm::ListBox1MouseMove)
-        .Method("TabSheet2MouseMove", &TQBEForm::TabSheet2MouseMove)
-        .Method("cboFieldChange", &TQBEForm::cboFieldChange)
+        .Method("FormActivate", &TQBEForm::FormActivate);
+    // The generation-6 dialog has no show and close handlers, no drawn field list and no
+    // hints over the field lists.
+    if constexpr (!kGeneration6)
+        b.Method("FormShow", &TQBEForm::FormShow)
+            .Method("cboFieldDrawItem", &TQBEForm::cboFieldDrawItem)
+            .Method("FormClose", &TQBEForm::FormClose)
+            .Method("ListBox1MouseMove", &TQBEForm::ListBox1MouseMove)
+            .Method("TabSheet2MouseMove", &TQBEForm::TabSheet2MouseMove);
+    b.Method("cboFieldChange", &TQBEForm::cboFieldChange)
         .Method("BbAssignClick", &TQBEForm::BbAssignClick)
         .Method("BBClearClick", &TQBEForm::BBClearClick)
         .Method("SpeedButton1Click", &TQBEForm::SpeedButton1Click)
@@ -100,8 +108,10 @@ TQBEForm::TQBEForm(TComponent* owner)
     SetClientHeight(420);
     BuildComponents();
     SetPropText(this, "OnActivate", "FormActivate");
-    SetPropText(this, "OnShow", "FormShow");
-    SetPropText(this, "OnClose", "FormClose");
+    if constexpr (!kGeneration6) {
+        SetPropText(this, "OnShow", "FormShow");
+        SetPropText(this, "OnClose", "FormClose");
+    }
     QBEFormCreate(this);
 }
 
@@ -120,7 +130,7 @@ void TQBEForm::BuildComponents() {
     auto* topLabel = MakeComponent<TLabel>(this, pnlTop, "lblTopRow");
     topLabel->SetCaption("总信息笔数限制");
     topLabel->SetBounds(8, 8, 100, 17);
-    cbTopRow = MakeComponent<TKzComboBox>(this, pnlTop, "cbTopRow");
+    cbTopRow = MakeComponent<std::remove_pointer_t<decltype(cbTopRow)>>(this, pnlTop, "cbTopRow");
     cbTopRow->SetBounds(112, 5, 90, 21);
     for (const char* n : kTopRows)
         cbTopRow->Items()->Add(n);
@@ -208,14 +218,20 @@ void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
     const std::string n = body ? "2" : "";
     auto name = [&n](const char* base) { return std::string(base) + n; };
     auto* field = MakeComponent<TComboBox>(this, page, name("cboField").c_str());
-    field->SetStyle(csOwnerDrawFixed);
-    SetPropText(field, "OnDrawItem", "cboFieldDrawItem");
+    if constexpr (kGeneration6) {
+        field->SetStyle(csDropDownList);
+    } else {
+        field->SetStyle(csOwnerDrawFixed);
+        SetPropText(field, "OnDrawItem", "cboFieldDrawItem");
+    }
     field->SetBounds(8, 8, 150, 21);
     auto* op = MakeComponent<TComboBox>(this, page, name("CbOperator").c_str());
     op->SetStyle(csDropDownList);
     op->SetBounds(162, 8, 90, 21);
-    for (int i = 0; i < kAdvancedOperators; ++i)
-        op->Items()->Add(DefaultQBEOperators()[static_cast<size_t>(i)].first);
+    // The advanced page offers the grid's operators without the last one, "IN".
+    const TQBEOperators& operators = DefaultQBEOperators();
+    for (size_t i = 0; i + 1 < operators.size(); ++i)
+        op->Items()->Add(operators[i].first);
     auto* data = new TwwClientDataSet(this);
     data->SetName(name("cdsTemp"));
     data->FieldDefs().Add("QBE", TFieldType::ftString, 255);
@@ -281,8 +297,10 @@ void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
     });
     ListBox1 = MakeComponent<TFCheckListBox>(this, page, "ListBox1");
     ListBox1->SetBounds(8, 196, 200, 96);
-    SetPropText(ListBox1, "OnMouseMove", "ListBox1MouseMove");
-    SetPropText(page, "OnMouseMove", "TabSheet2MouseMove");
+    if constexpr (!kGeneration6) {
+        SetPropText(ListBox1, "OnMouseMove", "ListBox1MouseMove");
+        SetPropText(page, "OnMouseMove", "TabSheet2MouseMove");
+    }
     SpeedButton1 = MakeComponent<TSpeedButton>(this, page, "SpeedButton1");
     SpeedButton1->SetCaption(">");
     SpeedButton1->SetBounds(214, 210, 24, 24);
@@ -296,7 +314,7 @@ void TQBEForm::BuildAdvancedPage(TTabSheet* page, bool body) {
     // A check mark takes the field in descending order; lines are dragged into sort order.
     ListBox2->SetCheckStyle(fcsDescending);
     ListBox2->SetDragReorder(true);
-    SetPropText(ListBox2, "OnMouseMove", "ListBox1MouseMove");
+    if constexpr (!kGeneration6) SetPropText(ListBox2, "OnMouseMove", "ListBox1MouseMove");
 }
 
 void TQBEForm::QBEFormCreate(TObject*) {

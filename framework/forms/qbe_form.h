@@ -20,6 +20,7 @@ class TCheckBox;
 class TFCheckListBox;
 class TFDbCheckBox;
 class THintWindow;
+class TComboBox;
 class TKzComboBox;
 class TLabel;
 class TwwDBEdit;
@@ -52,7 +53,12 @@ class TQBEForm : public TKZForm {
 
     // ---- components ----
     TPanel* pnlTop = nullptr;
+#if KZ_GENERATION != 6
     TKzComboBox* cbTopRow = nullptr;
+#else
+    // The generation-6 framework has no labelled combo box.
+    TComboBox* cbTopRow = nullptr;
+#endif
     TPanel* pnlLeft = nullptr;
     TListView* lstCondition = nullptr;
     TToolButton* btnInsert = nullptr;
@@ -117,13 +123,27 @@ class TQBEForm : public TKZForm {
     void GetCondition(std::string& condition) const;
 
     // ---- state ----
-    TDataSet* HeadDataSet() const { return headDataSet_; }
-    const std::string& TableName() const { return tableName_; }
-    const std::string& WhereText() const { return whereText_; }
-    const std::string& OrderText() const { return orderText_; }
-    const std::string& SelectExpressions() const { return selectExpressions_; }
-    TRecordInfoList& FieldInfos() { return *fieldInfos_; }
-    const TStringList& FieldNames() const { return *fieldNames_; }
+    TDataSet* HeadDataSet() const {
+        return headDataSet_;
+    }
+    const std::string& TableName() const {
+        return tableName_;
+    }
+    const std::string& WhereText() const {
+        return whereText_;
+    }
+    const std::string& OrderText() const {
+        return orderText_;
+    }
+    const std::string& SelectExpressions() const {
+        return selectExpressions_;
+    }
+    TRecordInfoList& FieldInfos() {
+        return *fieldInfos_;
+    }
+    const TStringList& FieldNames() const {
+        return *fieldNames_;
+    }
     // A message line of moMsgLNG.
     std::string MessageLine(int index) const;
 

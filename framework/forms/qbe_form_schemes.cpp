@@ -6,11 +6,14 @@
 #include "framework/data/brokers.h"
 #include "framework/data/brokers_support.h"
 #include "framework/data/dm_radical.h"
+#include "framework/data/generation.h"
 #include "framework/data/libstrs.h"
 #include "framework/data/server_protocol.h"
 #include "framework/forms/docu_condition.h"
 #include "framework/forms/frm_radical.h"
 #include "framework/forms/qbe_form.h"
+
+#include "framework/data/generation.h"
 #include "platform/db/client_data_set.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/comctrls.h"
@@ -170,9 +173,8 @@ void TQBEForm::btnDeleteClick(TObject*) {
     TfrmRadical* program = ProgramForm();
     TdmRadical* dm = program ? program->DataModule : nullptr;
     if (!item || !dm || !program->Brokers) return;
-    if (KzConverter()->ShowMessageBox(MessageLine(5) + item->Caption(), mtConfirmation,
-                                      {mbYes, mbNo}) != mrYes)
-        return;
+    const std::string question = kGeneration6 ? MessageLine(5) : MessageLine(5) + item->Caption();
+    if (KzConverter()->ShowMessageBox(question, mtConfirmation, {mbYes, mbNo}) != mrYes) return;
     const std::string name = VarToStr(KzConverter()->DisplayToData(Variant(item->Caption())));
     RaiseAnswer(dm->AppServer.Call(protocol::app::kDeleteConTable,
                                    {VarArrayOf({Variant(name), Variant(program->Brokers->UserID),

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "framework/data/generation.h"
 #include "platform/rtl/automation.h"
 #include "platform/vcl/graphics.h"
 
@@ -28,8 +29,9 @@ void TOLEExcel::DescribeClass(TClassBuilder<TOLEExcel>& b) {
         .Property("Decimals", &TOLEExcel::Decimals)
         .Property("DecimalSeparator", &TOLEExcel::DecimalSeparator)
         .Property("Visible", &TOLEExcel::Visible, &TOLEExcel::SetVisible)
-        .Property("ThousandSign", &TOLEExcel::ThousandSign)
-        .Property("UICodePage", &TOLEExcel::UICodePage);
+        .Property("ThousandSign", &TOLEExcel::ThousandSign);
+    // The generation-6 component has no code page setting: its texts go out as they are.
+    if constexpr (!kGeneration6) b.Property("UICodePage", &TOLEExcel::UICodePage);
 }
 
 TOLEExcel::TOLEExcel(TComponent* owner) : TComponent(owner) {}

@@ -90,7 +90,8 @@ TfrmCntq08::TfrmCntq08(TComponent* owner) : TfrmKzQuery(owner) {
         top += 30;
     }
 
-    // The query page and its panel.
+    // The query page and its panel; the program opens on the query page.
+    pgBody->SetActivePage(ts01);
     ts01->SetCaption("查信息笔数");
     sp01 = MakeComponent<TSelectPanel>(this, ts01, "sp01");
     sp01->SetCaption("选择文档编号");

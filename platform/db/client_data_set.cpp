@@ -2,6 +2,10 @@
 #include "platform/db/client_data_set.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/db/remote_server.h"
 #include "platform/rtl/sysutils.h"
@@ -197,6 +201,43 @@ void TClientDataSet::SetDataPacket(std::string_view packet) {
     Close();
     LoadPending(std::move(store));
     Open();
+}
+
+void TClientDataSet::LoadFromFile(const std::string& path) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) DatabaseError("Cannot open the data file " + path, Name());
+    if (size > kMaxDataFileSize) DatabaseError("The data file " + path + " is too large", Name());
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) DatabaseError("Cannot read the data file " + path, Name());
+    try {
+        SetDataPacket(bytes);
+    } catch (const EDatabaseError&) {
+        throw;
+    } catch (const std::exception& e) {
+        DatabaseError("The data file " + path + " is not a data packet: " + e.what(), Name());
+    }
+}
+
+void TClientDataSet::SaveToFile(const std::string& path) const {
+    const std::string bytes = DataPacket();
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::remove(temporary.c_str());
+            DatabaseError("Cannot write the data file " + path, Name());
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::remove(temporary.c_str());
+        DatabaseError("Cannot write the data file " + path, Name());
+    }
 }
 
 void TClientDataSet::LoadPending(std::unique_ptr<TRecordStore> store) {

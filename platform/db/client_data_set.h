@@ -61,6 +61,12 @@ class TClientDataSet : public TDataSet {
     void SetData(const Variant& data);
     std::string DataPacket() const;
     void SetDataPacket(std::string_view packet);
+    // A local data file holds the data packet. Loading refuses a file larger than
+    // kMaxDataFileSize or one that is not a packet (EDatabaseError); saving writes a
+    // temporary file beside the target and renames it, so a failed save keeps the old file.
+    static constexpr uintmax_t kMaxDataFileSize = uintmax_t{256} << 20;
+    void LoadFromFile(const std::string& path);
+    void SaveToFile(const std::string& path) const;
     // Adds the records of a packet; hitEof marks that no more are to be fetched.
     void AppendData(const Variant& data, bool hitEof);
     // The pending changes as a delta packet.

@@ -3,10 +3,11 @@
 # whole request with the same result, and where generation 6 behaves differently each row of
 # the table below checks both plug-ins through kzhost --script.
 #
-#   generations.sh KZAPPSERVER KZHOST GEN_GLYPHS PLUGIN GEN6_PLUGIN WORKDIR sqlite|postgresql
+#   generations.sh KZAPPSERVER KZHOST GEN_GLYPHS PLUGIN GEN6_PLUGIN KZCDS WORKDIR sqlite|postgresql
 set -euo pipefail
 gen6_plugin=$5
-set -- "$1" "$2" "$3" "$4" "$6" "$7"
+kzcds=$6
+set -- "$1" "$2" "$3" "$4" "$7" "$8"
 export KZN_PASSWORD=ds-demo
 # shellcheck source=tests/e2e/e2e_env.sh
 source "$(dirname "$0")/e2e_env.sh" "$@"
@@ -57,6 +58,7 @@ rows=(
   "open mode 13|wait;show frmCntq08.Visible;close|--open-mode 13|frmCntq08.Visible = False|frmCntq08.Visible = True"
   "host version|close|--dependency-version 7000|version too old|!version too old"
   "second export|key Ctrl+N;focus edMA002;key F9;answer no;answer ok;key Ctrl+F2;close||是否打开文档?|文本导入向导"
+  "help prefixes|key F1;close||help: CNT 14|!help:"
 )
 n=0
 for row in "${rows[@]}"; do
@@ -74,6 +76,27 @@ ls "$work"/kzn/c_data/DS/CNTQ08_*.xls > /dev/null 2>&1 || fail "generation 9 wro
 txt=$(ls "$work"/kzn/c_data/DS/CNTQ08_*.txt 2> /dev/null | head -n 1)
 [[ -n $txt ]] || fail "generation 6 wrote no text file"
 head -n 1 "$txt" | grep -q $'^表/文档编号\t名称\t种类\t笔数' || { head -n 3 "$txt"; fail "the text file has no tab-separated titles"; }
+
+# The data dictionary cached on the client: generation 6 takes the result's titles and widths
+# from it (a width of 0 hides a column), generation 9 has no dictionary.
+mkdir -p "$work/kzn/C_DATA"
+printf 'MN001\tMN002\tMN003\tMN004\tMN005\tMN006\tMN007\nADM\tcntq08\tMC001\t1\t\t数据表号\t12\nADM\tCNTQ08\tMC002\t2\t\t\t0\n' \
+  > "$work/dd-master.txt"
+printf 'MP001\tMP002\tMP003\tMP004\tMP005\tMP006\nADM\tcntq08\t1\t1\tA\t主档\n' > "$work/dd-detail.txt"
+"$kzcds" make "$work/dd-master.txt" "$work/kzn/C_DATA/DDFMCNTQ08.cds" > /dev/null
+"$kzcds" make "$work/dd-detail.txt" "$work/kzn/C_DATA/DDFDCNTQ08.cds" > /dev/null
+"$kzcds" text "$work/kzn/C_DATA/DDFMCNTQ08.cds" | grep -q $'^ADM\tcntq08\tMC001\t1\t\t数据表号\t12$' ||
+  fail "kzcds did not keep the dictionary's rows"
+for g in 9 6; do
+  plugin=gen$g
+  run_on "dictionary$g" "${!plugin}" <<<"$request"
+done
+head -n 1 "$work/dictionary9.out" | grep -q $'^表/文档编号\t' || fail "generation 9 took a dictionary"
+head -n 1 "$work/dictionary6.out" | grep -q $'^数据表号\t' || { head -n 2 "$work/dictionary6.out"; fail "generation 6 did not take the dictionary's title"; }
+head -n 1 "$work/dictionary6.out" | grep -q $'\t名称\t' && fail "generation 6 shows a column its dictionary hides"
+cut -f 1 "$work/dictionary9.out" | tail -n +2 | cmp -s - <(cut -f 1 "$work/dictionary6.out" | tail -n +2) ||
+  fail "the dictionary changed the result's rows"
+rm -rf "$work/kzn/C_DATA"
 
 # Extra rights: generation 9 takes EX_POWER, generation 6 knows none.
 sql "UPDATE KZUSER SET EX_POWER = 'miExit=N' WHERE USER_ID = 'DS'"
@@ -102,4 +125,4 @@ check "product suffix" english6 "-普及版"
 check "fixed messages" english9 "!没有任何符合的信息."
 check "fixed messages" english6 "没有任何符合的信息."
 
-echo "generations on $engine: ok ($n rows and 4 checks)"
+echo "generations on $engine: ok ($n rows and 5 checks)"
