@@ -29,6 +29,7 @@
 #include "platform/rtl/automation.h"
 #include "server/db/database_url.h"
 #include "server/objects/app_server_object.h"
+#include "server/objects/count_history.h"
 #include "server/objects/query_server_object.h"
 #include "server/objects/seed_loader.h"
 #include "server/objects/server_database_source.h"
@@ -60,6 +61,9 @@ Setup& TheSetup() {
     return s;
 }
 
+double MicrosPerIteration(std::chrono::steady_clock::time_point began,
+                          const benchmark::State& state);
+
 Variant CountRequest() {
     Variant r = VarArrayCreate({0, protocol::query::kQueryRequestItems - 1});
     r.PutElement({protocol::query::qrTable}, Variant("ADMMC"));
@@ -71,18 +75,51 @@ Variant CountRequest() {
     return r;
 }
 
-void BM_RecordCountQuery(benchmark::State& state) {
+// Milliseconds per query of the last run of each kind of count, for the figures at the end.
+double countMs = 0;
+double countWithoutHistoryMs = 0;
+double estimateMs = 0;
+
+// The count request through the query server object: exact counts kept in the history (the
+// default), exact counts without history, or estimates from the statistics.
+enum class CountKind { Exact, ExactWithoutHistory, Estimate };
+
+void RunCountQuery(benchmark::State& state, CountKind kind, double& ms) {
     TheSetup();
     Variant server(std::static_pointer_cast<IDispatch>(std::make_shared<TQueryServerObject>()));
     server.Call("UseTicket", {Variant(IssueTicket(*OpenDatabase(TheSetup().url), "DS"))});
+    Variant request = CountRequest();
+    if (kind == CountKind::Estimate)
+        request.PutElement({protocol::query::qrPageParams}, Variant("ESTIMATE"));
+    SetCountHistoryDays(kind == CountKind::ExactWithoutHistory ? 0 : 365);
+    const auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        std::vector<Variant> args{CountRequest(), Variant()};
+        std::vector<Variant> args{request, Variant()};
         DispatchInvoke(server, protocol::query::kGetQueryData, DispatchKind::Method, args);
         if (args[1].AsInteger() != kTables) state.SkipWithError("wrong number of tables");
     }
+    ms = MicrosPerIteration(began, state) / 1000.0;
+    SetCountHistoryDays(365);
     state.counters["tables"] = kTables;
 }
+
+void BM_RecordCountQuery(benchmark::State& state) {
+    RunCountQuery(state, CountKind::Exact, countMs);
+}
 BENCHMARK(BM_RecordCountQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecordCountQueryWithoutHistory(benchmark::State& state) {
+    RunCountQuery(state, CountKind::ExactWithoutHistory, countWithoutHistoryMs);
+}
+BENCHMARK(BM_RecordCountQueryWithoutHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Estimates from the engine's statistics, gathered first (ANALYZE) as a database in use has
+// them.
+void BM_RecordCountEstimate(benchmark::State& state) {
+    OpenDatabase(TheSetup().url)->ExecSQL("ANALYZE", {});
+    RunCountQuery(state, CountKind::Estimate, estimateMs);
+}
+BENCHMARK(BM_RecordCountEstimate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same tables counted one after another with the database's own statements.
 void BM_PlainCountStatements(benchmark::State& state) {
@@ -288,6 +325,15 @@ int main(int argc, char** argv) {
             "empty invoke round trip: %.1f us, bare Asio + msgpack echo: %.1f us, "
             "ratio %.2f\n",
             invokeMicros, echoMicros, invokeMicros / echoMicros);
+    if (countMs > 0 && estimateMs > 0)
+        std::printf(
+            "record count of %d tables: exact %.1f ms, estimate %.2f ms (goal < 10 ms), "
+            "estimate %.0fx faster (goal >= 20x)\n",
+            kTables, countMs, estimateMs, countMs / estimateMs);
+    if (countMs > 0 && countWithoutHistoryMs > 0)
+        std::printf(
+            "exact count with history %.1f ms, without %.1f ms: ratio %.3f (goal <= 1.05)\n",
+            countMs, countWithoutHistoryMs, countMs / countWithoutHistoryMs);
     if (servePeakRatio > 0)
         std::printf("server heap at its peak while answering the packet: %.2fx the reply\n",
                     servePeakRatio);

@@ -608,6 +608,18 @@ CREATE TABLE KZQUERY (
     PRIMARY KEY (QTABLE, QNUMBER)
 );
 
+-- The record-count history: every exact count of a company's table, one row per run. The
+-- server prunes rows older than its --count-history-days setting.
+CREATE TABLE KZCOUNTLOG (
+    COMPANY     VARCHAR(10)  NOT NULL,
+    TABLE_NAME  VARCHAR(64)  NOT NULL,
+    RUN_ID      VARCHAR(32)  NOT NULL,    -- one count request
+    COUNTED_AT  VARCHAR(14)  NOT NULL,    -- YYYYMMDDhhmmss, server time
+    ROW_COUNT   BIGINT       NOT NULL,
+    PRIMARY KEY (COMPANY, TABLE_NAME, RUN_ID)
+);
+CREATE INDEX KZCOUNTLOG_LATEST ON KZCOUNTLOG (COMPANY, TABLE_NAME, COUNTED_AT);
+
 -- Saved query schemes of a user and program (field names as the client reads them).
 CREATE TABLE KZCONDITION (
     NCONDITION  VARCHAR(20)  NOT NULL,    -- scheme name

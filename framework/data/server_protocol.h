@@ -132,6 +132,15 @@ inline constexpr std::string_view kOrderBy = "OrderBy";
 // "ProgVerS": the server version, ";", the reason the last query failed.
 inline constexpr std::string_view kProgVerS = "ProgVerS";
 
+// CountRecords(company, companyDB, tables, language) -> the exact counts of the named tables
+// (at most kMostCountedTables), kept in the count history: an array with a row per table,
+// [table, count, status, change since the previous count (Null: none), that count's day
+// (YYYYMMDD or empty)]. A count request's page parameters "ESTIMATE" ask GetQueryData for
+// estimates from the engine's statistics instead of counts.
+inline constexpr std::string_view kCountRecords = "CountRecords";
+inline constexpr size_t kMostCountedTables = 10000;
+enum TCountRecordsArg : int { caCompany = 0, caCompanyDB = 1, caTables = 2, caLanguage = 3 };
+
 // The provider of the last query's rows.
 inline constexpr std::string_view kProvider = "pvdQuery";
 

@@ -4,16 +4,27 @@
 // kind and how many records it holds. Everything else is the query-job framework.
 #include "modules/cntq08/cntq08.h"
 
+#include <map>
+#include <tuple>
+
 #include "framework/conditions/select_panel.h"
 #include "framework/controls/kz_edits.h"
+#include "framework/data/brokers.h"
 #include "framework/data/brokers_support.h"
+#include "framework/data/server_protocol.h"
 #include "framework/forms/dll_controller.h"
 #include "framework/forms/form_builder.h"
+
 #include "platform/db/client_data_set.h"
 #include "platform/db/field.h"
+#include "platform/db/numeric_fields.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/properties.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/comctrls.h"
+#include "platform/vcl/keys.h"
+#include "platform/vcl/menus.h"
+#include "platform/vcl/stdctrls.h"
 #include "platform/vcl/ww_controls.h"
 
 namespace kz {
@@ -54,11 +65,36 @@ constexpr const char* kKinds[] = {"1.主档单头\t1",   "2.主档单身\t2",   
                                   "4.交易单身档\t4", "5.交易记录档\t5", "6.月档或统计档\t6",
                                   "7.系统文档\t7",   "8.其他\t8"};
 
+// A count the server estimated has a status beginning with this mark; the count shows it too.
+constexpr char kEstimateMark = '~';
+
+bool IsEstimate(TDataSet* body) {
+    TField* status = body->FindField("STATUS");
+    if (!status) return false;
+    const std::string text = status->AsString();
+    return !text.empty() && text[0] == kEstimateMark;
+}
+
+// Sets a field the server sent read-only.
+void Store(TField* field, const Variant& value) {
+    if (!field) return;
+    const bool readOnly = field->ReadOnly;
+    field->ReadOnly = false;
+    if (value.IsEmptyOrNull())
+        field->Clear();
+    else
+        field->SetValue(value);
+    field->ReadOnly = readOnly;
+}
+
 }  // namespace
 
 KZ_DEFINE_CLASS(TfrmCntq08, TfrmKzQuery)
 void TfrmCntq08::DescribeClass(TClassBuilder<TfrmCntq08>& b) {
-    b.Method("sp01Exit", &TfrmCntq08::sp01Exit).Method("FormCreate", &TfrmCntq08::FormCreate);
+    b.Method("sp01Exit", &TfrmCntq08::sp01Exit)
+        .Method("FormCreate", &TfrmCntq08::FormCreate)
+        .Method("miExactCountClick", &TfrmCntq08::miExactCountClick)
+        .Method("miExactCountAllClick", &TfrmCntq08::miExactCountAllClick);
 }
 
 TfrmCntq08::TfrmCntq08(TComponent* owner) : TfrmKzQuery(owner) {
@@ -128,6 +164,27 @@ TfrmCntq08::TfrmCntq08(TComponent* owner) : TfrmKzQuery(owner) {
     sp01->EndEdit()->SetMaxLength(10);
     SetPropText(sp01, "OnExit", "sp01Exit");
 
+    chkEstimate = MakeComponent<TCheckBox>(this, ts01, "chkEstimate");
+    chkEstimate->SetCaption("估算笔数");
+    chkEstimate->SetHint("由数据库的统计信息估算笔数, 不逐笔计数");
+    chkEstimate->SetBounds(101, 108, 200, 17);
+
+    // The exact count of estimated rows, after the query itself in the menu.
+    int at = MenuItem1->IndexOf(mniView) + 1;
+    for (auto [member, name, caption, shortCut, handler] :
+         {std::tuple{&TfrmCntq08::miExactCount, "miExactCount", "精确计数(&E)",
+                     ShortCut(VK_F9, TShiftState{ssCtrl}), "miExactCountClick"},
+          std::tuple{&TfrmCntq08::miExactCountAll, "miExactCountAll", "全部精确计数(&A)",
+                     TShortCut{0}, "miExactCountAllClick"}}) {
+        TMenuItem* item = MakeComponent<TMenuItem>(this, nullptr, name);
+        item->SetCaption(caption);
+        if (shortCut) item->SetShortCut(shortCut);
+        item->SetEnabled(false);
+        SetPropText(item, "OnClick", handler);
+        MenuItem1->Insert(at++, item);
+        this->*member = item;
+    }
+
     // The kinds of the result's MC003 column.
     cboMC003G = MakeComponent<TwwDBComboBox>(this, tsResult, "cboMC003G");
     cboMC003G->SetVisible(false);
@@ -154,7 +211,7 @@ void TfrmCntq08::PrepareSettings() {
     RequiredControls[0].clear();
     ControlTypeLists[0]->Clear();
     ControlTypeLists[0]->Add("MC003;CustomEdit;cboMC003G");
-    NumberFieldLists[0] = "MC000";
+    NumberFieldLists[0] = "MC000,CHANGE";
     PanelSwitches.clear();
     PanelSwitchCount = 1;
 }
@@ -187,6 +244,126 @@ void TfrmCntq08::HandleF2Key(Word& key, TWinControl* control) {
     OpenLookupWindow(control, "ADMMC",
                      VarArrayOf({Variant(system), Variant(Trim(control->GetText()))}), "01");
     key = 0;
+}
+
+void TfrmCntq08::RunQuery() {
+    // Sent with the next request only: every run says again what it wants.
+    if (PageParams.IsArray() && brokers::ElementCount(PageParams) > 0)
+        PageParams.PutElement({0}, chkEstimate->Checked() ? Variant("ESTIMATE") : Variant());
+    TfrmKzQuery::RunQuery();
+}
+
+void TfrmCntq08::AfterQueryLoaded() {
+    TfrmKzQuery::AfterQueryLoaded();
+    TdmKzQuery* m = QueryModule();
+    if (!m) return;
+    TClientDataSet* body = m->cdsBody;
+    // An estimate shows its mark before the number; a change shows its sign.
+    if (TField* count = body->FindField("MC000"))
+        count->OnGetText = TFieldGetTextEvent::Function([](TField* f, std::string& text, bool) {
+            if (f->IsNull()) {
+                text.clear();
+            } else {
+                auto* number = As<TNumericField>(f);
+                text = number && !number->DisplayFormat.empty()
+                           ? FormatFloat(number->DisplayFormat, f->AsFloat())
+                           : f->AsString();
+            }
+            if (IsEstimate(f->DataSet())) text = kEstimateMark + text;
+        });
+    if (TField* change = body->FindField("CHANGE"))
+        change->OnGetText = TFieldGetTextEvent::Function([](TField* f, std::string& text, bool) {
+            if (f->IsNull()) {
+                text.clear();
+                return;
+            }
+            const int64_t n = f->AsLargeInt();
+            text = (n > 0 ? "+" : "") + FormatFloat("#,##0", static_cast<double>(n));
+        });
+    ApplyFunctionSwitches();
+}
+
+void TfrmCntq08::ApplyFunctionSwitches() {
+    TfrmKzQuery::ApplyFunctionSwitches();
+    if (!miExactCount) return;
+    TdmKzQuery* m = QueryModule();
+    const bool rows = m && m->cdsBody->Active() && !m->cdsBody->IsEmpty();
+    miExactCount->SetEnabled(rows);
+    miExactCountAll->SetEnabled(rows);
+}
+
+bool TfrmCntq08::CountExactly(bool allRows) {
+    TdmKzQuery* m = QueryModule();
+    if (!m || !m->cdsBody->Active() || m->cdsBody->IsEmpty() || !Brokers) return false;
+    TClientDataSet* body = m->cdsBody;
+    TField* table = body->FindField("MC001");
+    if (!table) return false;
+    std::vector<Variant> tables;
+    if (allRows) {
+        const TBookmark keep = body->GetBookmark();
+        body->DisableControls();
+        for (body->First(); !body->Eof(); body->Next())
+            tables.emplace_back(Trim(table->AsString()));
+        if (body->BookmarkValid(keep)) body->GotoBookmark(keep);
+        body->EnableControls();
+    } else {
+        tables.emplace_back(Trim(table->AsString()));
+    }
+    Variant answer;
+    try {
+        TCursorScope hourglass(crHourGlass);
+        std::vector<Variant> args{Variant(Brokers->CompanyID), Variant(Brokers->CompanyDB),
+                                  VarArrayOf(tables), Variant(LanguageCode())};
+        answer = m->QueryServer.Call(protocol::query::kCountRecords, args);
+    } catch (const std::exception& e) {
+        KzConverter()->ShowMessageBox(GetLangText("TfrmCntq08", "sCountFailed", "精确计数失败.") +
+                                          "\n\r" + KzConverter()->ToDisplayText(e.what()),
+                                      mtWarning, {mbOK});
+        return false;
+    }
+    // The answer's rows by table: [table, count, status, change, last counted].
+    std::map<std::string, std::vector<Variant>> counted;
+    for (const Variant& row : brokers::Elements(answer)) {
+        std::vector<Variant> cells = brokers::Elements(row);
+        if (cells.size() < 5) continue;
+        counted[UpperCase(Trim(VarToStr(cells[0])))] = std::move(cells);
+    }
+    const TBookmark keep = body->GetBookmark();
+    body->DisableControls();
+    try {
+        auto put = [&] {
+            auto it = counted.find(UpperCase(Trim(table->AsString())));
+            if (it == counted.end()) return;
+            body->Edit();
+            Store(body->FindField("MC000"), it->second[1]);
+            Store(body->FindField("STATUS"), it->second[2]);
+            Store(body->FindField("CHANGE"), it->second[3]);
+            Store(body->FindField("LAST_COUNTED"), it->second[4]);
+            body->Post();
+        };
+        if (allRows) {
+            for (body->First(); !body->Eof(); body->Next())
+                put();
+        } else {
+            put();
+        }
+        body->MergeChangeLog();
+    } catch (...) {
+        if (body->State() != TDataSetState::dsBrowse) body->Cancel();
+        body->EnableControls();
+        throw;
+    }
+    if (body->BookmarkValid(keep)) body->GotoBookmark(keep);
+    body->EnableControls();
+    return true;
+}
+
+void TfrmCntq08::miExactCountClick(TObject*) {
+    CountExactly(false);
+}
+
+void TfrmCntq08::miExactCountAllClick(TObject*) {
+    CountExactly(true);
 }
 
 void TfrmCntq08::sp01Exit(TObject*) {

@@ -8,6 +8,7 @@
 
 #include "platform/midas/rpc_server.h"
 #include "platform/rtl/datetime.h"
+#include "server/objects/count_history.h"
 #include "server/objects/seed_loader.h"
 #include "server/objects/server_database_source.h"
 #include "server/objects/server_objects.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     int threads = 2;
     int idleMinutes = 30;
     int readSeconds = 60;
+    int historyDays = 365;
     size_t maxFrame = kz::kDefaultMaxFrame;
     app.add_option("--listen", listen, "Address and port to accept clients on (port 0: any free)")
         ->capture_default_str();
@@ -96,6 +98,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 3600))
         ->capture_default_str();
     app.add_option("--max-frame", maxFrame, "Largest message in bytes")->capture_default_str();
+    app.add_option("--count-history-days", historyDays,
+                   "Days the record-count history keeps each exact count (0: keep none)")
+        ->check(CLI::Range(0, 100 * 366))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -104,6 +110,7 @@ int main(int argc, char** argv) {
         std::signal(SIGXFSZ, SIG_IGN);
         kz::SetServerDatabaseUrl(db);
         kz::SetClientStatementLimit(int64_t{statementSeconds} * 1000);
+        kz::SetCountHistoryDays(historyDays);
         if (prepareRole) {
             kz::OpenServerDatabase()->PrepareClientRole();
             std::cout << "prepared the role of client statements" << std::endl;

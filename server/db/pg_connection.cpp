@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -28,6 +29,13 @@ std::string Fold(const std::string& name) {
 // Column names PostgreSQL folded come back in the upper case of the company database.
 std::string Unfold(const std::string& name) {
     return LowerCase(name) == name ? UpperCase(name) : name;
+}
+
+// A table name as pg_class and pg_namespace hold it: "table" or "schema.table", folded.
+std::string FoldQualified(const std::string& table) {
+    size_t dot = table.find('.');
+    if (dot == std::string::npos) return Fold(table);
+    return Fold(table.substr(0, dot)) + "." + Fold(table.substr(dot + 1));
 }
 
 std::string QualifiedName(const std::string& table) {
@@ -527,6 +535,37 @@ int64_t TPgConnection::CountRows(const std::string& table) {
     CheckSqlIdentifier(table, "table", true);
     TPgResult r = Execute("SELECT COUNT(*) FROM " + QualifiedName(table), {}, true);
     return std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+}
+
+std::vector<TRowEstimate> TPgConnection::EstimateRows(const std::vector<std::string>& tables) {
+    std::vector<TRowEstimate> out(tables.size());
+    // The planner's estimate is pg_class.reltuples: -1 until the table was first analysed or
+    // vacuumed. One statement answers for every table of the current schema (a name with a
+    // schema is looked up there).
+    std::string names = "{";
+    for (const std::string& t : tables) {
+        CheckSqlIdentifier(t, "table", true);
+        if (names.size() > 1) names += ',';
+        names += FoldQualified(t);
+    }
+    names += '}';
+    if (tables.empty()) return out;
+    TPgResult r = Execute(
+        "SELECT CASE WHEN n.nspname = current_schema() THEN c.relname "
+        "ELSE n.nspname || '.' || c.relname END, c.reltuples::bigint "
+        "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r', 'p') AND (CASE WHEN n.nspname = current_schema() THEN "
+        "c.relname ELSE n.nspname || '.' || c.relname END) = ANY ($1::text[])",
+        {{"", Variant(names)}}, true);
+    std::map<std::string, int64_t> known;
+    for (int row = 0; row < PQntuples(r.get()); ++row)
+        known[PQgetvalue(r.get(), row, 0)] = std::strtoll(PQgetvalue(r.get(), row, 1), nullptr, 10);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        auto it = known.find(FoldQualified(tables[i]));
+        if (it == known.end() || it->second < 0) continue;
+        out[i] = {it->second, TEstimateSource::Statistics};
+    }
+    return out;
 }
 
 void TPgConnection::SetReadOnly(bool readOnly) {

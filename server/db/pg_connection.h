@@ -39,6 +39,7 @@ class TPgConnection : public TSqlConnectionBase {
     bool TableExists(const std::string& table) override;
     std::vector<std::string> TableNames() override;
     int64_t CountRows(const std::string& table) override;
+    std::vector<TRowEstimate> EstimateRows(const std::vector<std::string>& tables) override;
     const TSqlDialect& Dialect() const override { return dialect_; }
     bool Lost() const override;
     void SetReadOnly(bool readOnly) override;

@@ -13,6 +13,18 @@
 
 namespace kz {
 
+// Where an estimate of a table's rows comes from.
+enum class TEstimateSource {
+    None,          // the engine knows nothing of the table (never analysed); Rows is -1
+    Statistics,    // the engine's statistics (PostgreSQL's planner estimate, SQLite's ANALYZE)
+    LargestRowId,  // SQLite without statistics: the largest row id, an upper bound
+};
+
+struct TRowEstimate {
+    int64_t Rows = -1;
+    TEstimateSource Source = TEstimateSource::None;
+};
+
 // One connection of one session; not shared between threads at the same time. Cursors must
 // not outlive their connection. Engine failures raise EDBEngineError (the engine's message
 // and code); what the connection refuses itself raises EDatabaseError.
@@ -36,6 +48,10 @@ class IServerDatabase : public IDbConnection {
     virtual std::vector<std::string> TableNames() = 0;
     // The exact number of rows (COUNT(*)).
     virtual int64_t CountRows(const std::string& table) = 0;
+    // Estimates of the tables' rows from what the engine keeps, in the order given, without
+    // reading the tables: one statement for all of them where the engine allows. A name that
+    // is no identifier raises EDatabaseError; a table the engine does not know gets None.
+    virtual std::vector<TRowEstimate> EstimateRows(const std::vector<std::string>& tables) = 0;
 
     virtual const TSqlDialect& Dialect() const = 0;
     std::string SqlType() const { return Dialect().SqlType(); }

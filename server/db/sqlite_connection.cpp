@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "platform/rtl/sysutils.h"
@@ -365,6 +366,56 @@ int64_t TSqliteConnection::CountRows(const std::string& table) {
     int rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW) Fail(rc, "");
     return sqlite3_column_int64(stmt.get(), 0);
+}
+
+std::vector<TRowEstimate> TSqliteConnection::EstimateRows(const std::vector<std::string>& tables) {
+    std::vector<TRowEstimate> out(tables.size());
+    for (const std::string& t : tables)
+        CheckSqlIdentifier(t, "table", true);
+    // ANALYZE leaves each table's row count as the first number of its sqlite_stat1 lines.
+    std::map<std::string, int64_t> analysed;
+    bool hasStatistics = false;
+    {
+        TSqliteStmt probe = Prepare(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'", false);
+        hasStatistics = sqlite3_step(probe.get()) == SQLITE_ROW;
+    }
+    if (hasStatistics) {
+        TSqliteStmt stmt = Prepare("SELECT tbl, stat FROM sqlite_stat1", false);
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const auto* tbl = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+            const auto* stat = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1));
+            if (!tbl || !stat) continue;
+            const int64_t rows = std::strtoll(stat, nullptr, 10);
+            int64_t& kept = analysed[UpperCase(tbl)];
+            kept = std::max(kept, rows);
+        }
+        if (rc != SQLITE_DONE) Fail(rc, "");
+    }
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const std::string& t = tables[i];
+        if (auto it = analysed.find(UpperCase(t)); it != analysed.end()) {
+            out[i] = {it->second, TEstimateSource::Statistics};
+            continue;
+        }
+        // Without statistics the largest row id bounds the rows from above: one step down the
+        // table's tree. A table without row ids, or none at all, has no estimate.
+        sqlite3_stmt* raw = nullptr;
+        const std::string sql = "SELECT max(rowid) FROM " + QualifiedName(t);
+        if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(raw);
+            continue;
+        }
+        TSqliteStmt stmt(raw);
+        if (sqlite3_step(stmt.get()) == SQLITE_ROW)
+            out[i] = {sqlite3_column_type(stmt.get(), 0) == SQLITE_NULL
+                          ? 0
+                          : sqlite3_column_int64(stmt.get(), 0),
+                      TEstimateSource::LargestRowId};
+    }
+    return out;
 }
 
 void TSqliteConnection::SetReadOnly(bool readOnly) {

@@ -37,6 +37,7 @@ class TSqliteConnection : public TSqlConnectionBase {
     bool TableExists(const std::string& table) override;
     std::vector<std::string> TableNames() override;
     int64_t CountRows(const std::string& table) override;
+    std::vector<TRowEstimate> EstimateRows(const std::vector<std::string>& tables) override;
     const TSqlDialect& Dialect() const override { return dialect_; }
     void SetReadOnly(bool readOnly) override;
     std::unique_ptr<IDbCursor> OpenReadOnlyQuery(const std::string& sql,

@@ -38,6 +38,19 @@ std::string Item(const std::vector<Variant>& a, int i) {
                                              : std::string();
 }
 
+// The job's labels for a count result: one entry per column of the register's result (blank
+// where the job gives none), then the labels of the history columns the count adds.
+std::string CountLabels(const std::string& labels, size_t columns, const std::string& language) {
+    if (Trim(labels).empty()) return labels;
+    const size_t own = columns >= 2 ? columns - 2 : 0;
+    std::vector<std::string> entries = SplitString(labels, ';');
+    entries.resize(own, "$$1");
+    std::string out;
+    for (const std::string& e : entries)
+        out += e + ";";
+    return out + HistoryColumnLabels(language);
+}
+
 // A one-line text: the client shows "ProgVerS" fields separated by ";".
 std::string OneLine(std::string s) {
     for (char& c : s)
@@ -83,8 +96,14 @@ bool TQueryServerObject::State::Run(const std::vector<Variant>& request, int64_t
         std::unique_ptr<IDbCursor> cursor = db.OpenReadOnlyQuery(db.Dialect().Adapt(sql), {});
         auto result = std::make_shared<TResultSet>(ReadResultSet(*cursor));
         cursor.reset();
-        if (kind == "COUNT")
-            *result = RecordCountResult(Session, *result, UpperCase(Item(request, qrLanguage)));
+        if (kind == "COUNT") {
+            TCountRequest count;
+            count.Company = Item(request, qrCompany);
+            count.Language = UpperCase(Item(request, qrLanguage));
+            count.Estimate = AsksForEstimates(Item(request, qrPageParams));
+            *result = RecordCountResult(Session, *result, count);
+            DisplayLabels = CountLabels(DisplayLabels, result->Columns.size(), count.Language);
+        }
         rows = static_cast<int64_t>(result->Rows.size());
         Results.SetResult(std::move(result));
     } catch (const std::exception& e) {
@@ -116,6 +135,22 @@ TQueryServerObject::TQueryServerObject(std::shared_ptr<State> state)
         bool ok = s.Run(request, rows);
         if (a.size() > qaRows) a[qaRows] = Variant(rows);
         return Variant(ok);
+    });
+    RegisterMethod(kCountRecords, [&s](std::vector<Variant>& a) {
+        RequireArgs(kCountRecords, a, caTables + 1);
+        s.CheckCompany(VarToStr(a[caCompany]), VarToStr(a[caCompanyDB]));
+        std::vector<std::string> tables;
+        for (const Variant& t : ArgArray(a[caTables])) {
+            if (tables.size() >= kMostCountedTables)
+                throw Exception(std::string(kCountRecords) + ": at most " +
+                                std::to_string(kMostCountedTables) + " tables at a time");
+            tables.push_back(Trim(VarToStr(t)));
+        }
+        TCountRequest count;
+        count.Company = Trim(VarToStr(a[caCompany]));
+        if (a.size() > static_cast<size_t>(caLanguage))
+            count.Language = UpperCase(Trim(VarToStr(a[caLanguage])));
+        return RowsToVariant(ExactCountResult(s.Session, tables, count).Rows);
     });
     RegisterProperty(kSQLCommand, [&s](std::vector<Variant>&) { return Variant(s.SQLCommand); });
     RegisterProperty(kDisplayLabels,

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <set>
 #include <thread>
 
 #include "platform/rtl/sysutils.h"
+#include "server/objects/count_history.h"
 
 namespace kz {
 
@@ -34,20 +36,87 @@ std::set<std::string> TableSet(IServerDatabase& db) {
     return out;
 }
 
+struct StatusTexts {
+    const char* Missing;
+    const char* BadName;
+    const char* Failed;
+    const char* Statistics;
+    const char* LargestRowId;
+    const char* NoStatistics;
+    const char* Change;
+    const char* LastCounted;
+};
+
+const StatusTexts& TextsOf(const std::string& language) {
+    // An estimate's status begins with "~": the client marks its count by it.
+    static const StatusTexts kChs{
+        "数据表不存在",          "表名无效",          "计数失败: ", "~估算: 统计信息",
+        "~估算: 最大行号(上限)", "~估算: 无统计信息", "变化",       "上次计数"};
+    static const StatusTexts kCht{
+        "資料表不存在",          "表名無效",          "計數失敗: ", "~估算: 統計資訊",
+        "~估算: 最大列號(上限)", "~估算: 無統計資訊", "變化",       "上次計數"};
+    static const StatusTexts kEng{"Table not found",
+                                  "Invalid table name",
+                                  "Count failed: ",
+                                  "~estimate: statistics",
+                                  "~estimate: largest row id (upper bound)",
+                                  "~estimate: no statistics",
+                                  "Change",
+                                  "Last counted"};
+    return language == "CHT" ? kCht : language == "ENG" ? kEng : kChs;
+}
+
 std::string StatusText(const TTableCount& c, const std::string& language) {
-    struct Texts {
-        const char* Missing;
-        const char* BadName;
-        const char* Failed;
-    };
-    static const Texts kChs{"数据表不存在", "表名无效", "计数失败: "};
-    static const Texts kCht{"資料表不存在", "表名無效", "計數失敗: "};
-    static const Texts kEng{"Table not found", "Invalid table name", "Count failed: "};
-    const Texts& t = language == "CHT" ? kCht : language == "ENG" ? kEng : kChs;
+    const StatusTexts& t = TextsOf(language);
     if (!c.ValidName) return t.BadName;
     if (!c.Exists) return t.Missing;
     if (!c.Error.empty()) return t.Failed + c.Error;
+    if (c.Estimated) {
+        switch (c.Source) {
+            case TEstimateSource::Statistics:
+                return t.Statistics;
+            case TEstimateSource::LargestRowId:
+                return t.LargestRowId;
+            case TEstimateSource::None:
+                return t.NoStatistics;
+        }
+    }
     return {};
+}
+
+// The count, the change since the previous count and that count's day, as the result holds
+// them (Null where there is nothing to show).
+Variant CountValue(const TTableCount& c) {
+    if (!c.Exists || !c.Error.empty()) return Variant(int64_t{0});
+    // An estimate the engine does not know is left blank rather than shown as no rows.
+    if (c.Estimated && c.Count < 0) return Variant::Null();
+    return Variant(c.Count);
+}
+
+Variant ChangeValue(const TTableCount& c) {
+    if (c.Estimated || !c.HasPrevious || !c.Error.empty() || !c.Exists) return Variant::Null();
+    return Variant(c.Count - c.Previous);
+}
+
+Variant LastCountedValue(const TTableCount& c) {
+    return Variant(c.HasPrevious ? c.PreviousAt.substr(0, 8) : std::string());
+}
+
+TDbColumn Column(const char* name, TFieldType type, int size = 0) {
+    TDbColumn c;
+    c.Name = name;
+    c.DataType = type;
+    c.Size = size;
+    c.ReadOnly = true;
+    return c;
+}
+
+std::vector<TTableCount> Counted(TServerSession& session, const std::vector<std::string>& tables,
+                                 const TCountRequest& request) {
+    if (request.Estimate) return EstimateTables(session, tables);
+    std::vector<TTableCount> counts = CountTables(session, tables);
+    KeepCountHistory(session, request.Company, counts);
+    return counts;
 }
 
 int ColumnIndex(const TResultSet& r, const char* name) {
@@ -112,36 +181,112 @@ std::vector<TTableCount> CountTables(TServerSession& session,
     return counts;
 }
 
+bool AsksForEstimates(const std::string& pageParams) {
+    return SameText(Trim(pageParams), "ESTIMATE");
+}
+
+std::vector<TTableCount> EstimateTables(TServerSession& session,
+                                        const std::vector<std::string>& tables) {
+    std::vector<TTableCount> counts(tables.size());
+    IServerDatabase& db = session.Db();
+    const std::set<std::string> existing = TableSet(db);
+    std::vector<std::string> asked;
+    std::vector<size_t> at;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        TTableCount& c = counts[i];
+        c.Table = tables[i];
+        c.Estimated = true;
+        c.Count = -1;
+        c.ValidName = IsSqlIdentifier(c.Table);
+        c.Exists = c.ValidName && existing.count(UpperCase(c.Table)) > 0;
+        if (!c.Exists) continue;
+        asked.push_back(c.Table);
+        at.push_back(i);
+    }
+    try {
+        const std::vector<TRowEstimate> estimates = db.EstimateRows(asked);
+        for (size_t k = 0; k < estimates.size() && k < at.size(); ++k) {
+            counts[at[k]].Count = estimates[k].Rows;
+            counts[at[k]].Source = estimates[k].Source;
+        }
+    } catch (const std::exception& e) {
+        for (size_t i : at)
+            counts[i].Error = e.what();
+    }
+    return counts;
+}
+
+void KeepCountHistory(TServerSession& session, const std::string& company,
+                      std::vector<TTableCount>& counts) {
+    if (CountHistoryDays() <= 0 || company.empty()) return;
+    try {
+        TCountHistory history(session.Db());
+        if (!history.Ensure()) return;
+        const std::map<std::string, TKeptCount> latest = history.Latest(company);
+        std::vector<std::pair<std::string, int64_t>> run;
+        for (TTableCount& c : counts) {
+            if (!c.Exists || !c.Error.empty() || c.Estimated) continue;
+            if (auto it = latest.find(UpperCase(c.Table)); it != latest.end()) {
+                c.HasPrevious = true;
+                c.Previous = it->second.Rows;
+                c.PreviousAt = it->second.CountedAt;
+            }
+            run.emplace_back(c.Table, c.Count);
+        }
+        history.Record(company, run);
+    } catch (const std::exception&) {
+        // The counts stand without their history.
+    }
+}
+
+std::string HistoryColumnLabels(const std::string& language) {
+    const StatusTexts& t = TextsOf(language);
+    return std::string(t.Change) + "$$1;" + t.LastCounted + "$D$1";
+}
+
 TResultSet RecordCountResult(TServerSession& session, const TResultSet& registerRows,
-                             const std::string& language) {
+                             const TCountRequest& request) {
     int tableCol = ColumnIndex(registerRows, "MC001");
     int kindCol = ColumnIndex(registerRows, "MC003");
     std::vector<std::string> tables;
     for (const auto& row : registerRows.Rows)
         tables.push_back(tableCol < 0 ? std::string()
                                       : Trim(VarToStr(row[static_cast<size_t>(tableCol)])));
-    std::vector<TTableCount> counts = CountTables(session, tables);
+    std::vector<TTableCount> counts = Counted(session, tables, request);
 
     TResultSet out;
     size_t countAt = kindCol >= 0 ? static_cast<size_t>(kindCol) + 1 : registerRows.Columns.size();
     out.Columns = registerRows.Columns;
-    TDbColumn count;
-    count.Name = "MC000";
-    count.DataType = TFieldType::ftLargeint;
-    count.ReadOnly = true;
-    out.Columns.insert(out.Columns.begin() + static_cast<std::ptrdiff_t>(countAt), count);
-    TDbColumn status;
-    status.Name = "STATUS";
-    status.DataType = TFieldType::ftString;
-    status.Size = 255;
-    status.ReadOnly = true;
-    out.Columns.push_back(status);
+    out.Columns.insert(out.Columns.begin() + static_cast<std::ptrdiff_t>(countAt),
+                       Column("MC000", TFieldType::ftLargeint));
+    out.Columns.push_back(Column("STATUS", TFieldType::ftString, 255));
+    out.Columns.push_back(Column("CHANGE", TFieldType::ftLargeint));
+    out.Columns.push_back(Column("LAST_COUNTED", TFieldType::ftString, 8));
     for (size_t i = 0; i < registerRows.Rows.size(); ++i) {
         std::vector<Variant> row = registerRows.Rows[i];
-        row.insert(row.begin() + static_cast<std::ptrdiff_t>(countAt), Variant(counts[i].Count));
-        row.emplace_back(StatusText(counts[i], language));
+        row.insert(row.begin() + static_cast<std::ptrdiff_t>(countAt), CountValue(counts[i]));
+        row.emplace_back(StatusText(counts[i], request.Language));
+        row.push_back(ChangeValue(counts[i]));
+        row.push_back(LastCountedValue(counts[i]));
         out.Rows.push_back(std::move(row));
     }
+    return out;
+}
+
+TResultSet ExactCountResult(TServerSession& session, const std::vector<std::string>& tables,
+                            const TCountRequest& request) {
+    TCountRequest exact = request;
+    exact.Estimate = false;
+    std::vector<TTableCount> counts = Counted(session, tables, exact);
+    TResultSet out;
+    out.Columns = {
+        Column("MC001", TFieldType::ftString, 64), Column("MC000", TFieldType::ftLargeint),
+        Column("STATUS", TFieldType::ftString, 255), Column("CHANGE", TFieldType::ftLargeint),
+        Column("LAST_COUNTED", TFieldType::ftString, 8)};
+    for (const TTableCount& c : counts)
+        out.Rows.push_back({Variant(c.Table), CountValue(c),
+                            Variant(StatusText(c, request.Language)), ChangeValue(c),
+                            LastCountedValue(c)});
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/db/server_database.h"
 #include "server/objects/result_set.h"
 #include "server/objects/server_session.h"
 
@@ -17,16 +18,54 @@ struct TTableCount {
     bool Exists = false;
     bool ValidName = true;
     std::string Error;  // a failed count
+    // An estimate from the engine's statistics instead of a count (Count -1: none known).
+    bool Estimated = false;
+    TEstimateSource Source = TEstimateSource::None;
+    // The count kept from the previous exact count of the table, if any.
+    bool HasPrevious = false;
+    int64_t Previous = 0;
+    std::string PreviousAt;  // YYYYMMDDhhmmss
 };
+
+// What a count request asks: the company whose history is kept, the language of the texts
+// ("CHS", "CHT", "ENG") and whether estimates will do.
+struct TCountRequest {
+    std::string Company;
+    std::string Language;
+    bool Estimate = false;
+};
+
+// The request item that carries a page's parameters holds "ESTIMATE" for estimates.
+bool AsksForEstimates(const std::string& pageParams);
 
 // Counts the tables: in parallel on several connections where the back end serves them
 // concurrently (PostgreSQL), one after another on the session's connection otherwise.
 std::vector<TTableCount> CountTables(TServerSession& session,
                                      const std::vector<std::string>& tables);
 
-// The result of the query: the register's columns with MC000 (the count) after MC003 and a
-// STATUS column at the end, texts in the language given ("CHS", "CHT", "ENG").
+// Estimates of the tables' rows from the engine's statistics, without reading the tables.
+std::vector<TTableCount> EstimateTables(TServerSession& session,
+                                        const std::vector<std::string>& tables);
+
+// Exact counts with their history: the previous count of each table is read into the counts,
+// then this run is kept (when the server keeps history). A history that cannot be read or
+// written leaves the counts as they are.
+void KeepCountHistory(TServerSession& session, const std::string& company,
+                      std::vector<TTableCount>& counts);
+
+// The result of the query: the register's columns with MC000 (the count, or the estimate)
+// after MC003, then STATUS, CHANGE (rows since the previous exact count) and LAST_COUNTED (the
+// day of that count, YYYYMMDD). Texts are in the request's language; an estimate's status
+// begins with "~".
 TResultSet RecordCountResult(TServerSession& session, const TResultSet& registerRows,
-                             const std::string& language);
+                             const TCountRequest& request);
+
+// The exact counts of named tables, kept in the history: columns MC001, MC000, STATUS, CHANGE
+// and LAST_COUNTED, a row per table in the order given.
+TResultSet ExactCountResult(TServerSession& session, const std::vector<std::string>& tables,
+                            const TCountRequest& request);
+
+// The labels of the columns the count adds after STATUS, as "label$kind$edition" entries.
+std::string HistoryColumnLabels(const std::string& language);
 
 }  // namespace kz

@@ -45,7 +45,9 @@ for g in 9 6; do
   [[ $(cat "$work/request$g.rc") == 0 ]] || { cat "$work/request$g.err"; fail "generation $g: the request failed"; }
 done
 grep -q $'^ADMMA\t' "$work/request9.out" || fail "no result"
-cmp -s "$work/request9.out" "$work/request6.out" || { diff "$work/request9.out" "$work/request6.out"; fail "the builds' results differ"; }
+# The counts and their status (the history columns of the second run show the first).
+cmp -s <(cut -f 1-5 "$work/request9.out") <(cut -f 1-5 "$work/request6.out") ||
+  { diff "$work/request9.out" "$work/request6.out"; fail "the builds' results differ"; }
 
 # The difference table: row | script (commands separated by ";") | options | what generation 9
 # shows | what generation 6 shows ("!" before a text: must not be shown).

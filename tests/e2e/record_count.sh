@@ -49,8 +49,15 @@ for n in 1 2 3; do [[ -s $work/dump$n.txt ]] || fail "dump $n missing"; done
 expected_tables=$(sql "SELECT MC001 FROM ADMMC WHERE MC004='ADM' AND MC001 BETWEEN 'ADMMA' AND 'ADMTL' ORDER BY MC001")
 [[ $(tail -n +2 "$work/dump1.txt" | cut -f1) == "$expected_tables" ]] ||
   { cat "$work/dump1.txt"; fail "the result does not list the system's tables of the range"; }
+# Splits a dump line at its tabs into the named variables (empty cells kept).
+cells() {
+  local line=$1
+  shift
+  IFS=$'\x1f' read -r "$@" <<<"${line//$'\t'/$'\x1f'}"
+}
 checked=0
-while IFS=$'\t' read -r table name kind count status; do
+while IFS= read -r line; do
+  cells "$line" table name kind count status change last
   if [[ -n $status ]]; then
     # Listed in the register but missing in the database: the status says so.
     [[ $(sql "SELECT COUNT(*) FROM ADMMC WHERE MC001='$table'") == 1 ]] || fail "$table: unexpected status $status"
@@ -62,7 +69,7 @@ while IFS=$'\t' read -r table name kind count status; do
   checked=$((checked + 1))
 done < <(tail -n +2 "$work/dump1.txt")
 ((checked >= 5)) || fail "only $checked tables were compared"
-grep -q $'\t数据表不存在$' "$work/dump1.txt" || fail "ADMMQ (listed, missing) has no status"
+grep -q $'\t数据表不存在\t' "$work/dump1.txt" || fail "ADMMQ (listed, missing) has no status"
 counts_up=$(tail -n +2 "$work/dump2.txt" | cut -f4)
 [[ $counts_up == "$(sort -n <<<"$counts_up")" ]] || { cat "$work/dump2.txt"; fail "not sorted up"; }
 counts_down=$(tail -n +2 "$work/dump3.txt" | cut -f4)
@@ -117,6 +124,58 @@ close
 EOF
 [[ $(grep -c $'^ADM' "$work/reversed.out") == $(wc -l <<<"$expected_tables") ]] ||
   { cat "$work/reversed.out"; fail "a reversed range did not give the same tables"; }
+
+# The count history: the second run shows no change since the first and the first's day; a
+# table that grew by two rows shows +2.
+sql "INSERT INTO ADMMA (MA001, MA002) VALUES ('ZY8', 'x')"
+sql "INSERT INTO ADMMA (MA001, MA002) VALUES ('ZY9', 'y')"
+# The range of the first run, typed into the panel.
+range=$'key Ctrl+N\nfocus sp01.BeginEdit\ntype ADMMA\nfocus sp01.EndEdit\ntype ADMTL\nfocus edMA002\n'
+run history --user DS <<<"${range}"$'key F9\ndump gdMain\nclose'
+sql "DELETE FROM ADMMA WHERE MA001 IN ('ZY8', 'ZY9')"
+today=$(date +%Y/%m/%d)
+compared=0
+while IFS= read -r line; do
+  cells "$line" table name kind count status change last
+  [[ -z $status ]] || continue
+  want=0
+  [[ $table == ADMMA ]] && want=+2
+  [[ $change == "$want" ]] || { cat "$work/history.out"; fail "$table: change '$change', expected $want"; }
+  [[ $last == "$today" ]] || { cat "$work/history.out"; fail "$table: last counted '$last', expected $today"; }
+  compared=$((compared + 1))
+done < <(grep $'^ADM' "$work/history.out")
+((compared >= 5)) || fail "only $compared rows showed their history"
+kept=$(sql "SELECT COUNT(*) FROM KZCOUNTLOG WHERE TABLE_NAME = 'ADMMA'")
+((kept >= 3)) || fail "the history kept $kept counts of ADMMA"
+
+# Estimates: from the statistics after ANALYZE, each marked "~"; Ctrl+F9 counts the current row
+# exactly, the menu every row.
+sql "ANALYZE" > /dev/null
+run estimate --user DS \
+  <<<"${range}"$'click chkEstimate\nkey F9\ndump gdMain\nkey Ctrl+F9\ndump gdMain\nclick miExactCountAll\ndump gdMain\nclose'
+awk -v d="$work" '/^表\/文档编号\t/ { n++; on = 1 } !/\t/ || /^dialog / { on = 0 }
+  on { print > (d "/estimate" n ".txt") }' "$work/estimate.out"
+for n in 1 2 3; do
+  [[ -s $work/estimate$n.txt ]] || { cat "$work/estimate.out" "$work/estimate.err"; fail "estimate dump $n missing"; }
+done
+estimated=0
+while IFS= read -r line; do
+  cells "$line" table name kind count status change last
+  [[ $status == 数据表不存在 ]] && continue
+  # SQLite keeps no statistics of an empty table: its largest row id (none: 0) stands in.
+  [[ $count == "~"* && ($status == "~估算: 统计信息" || $status == "~估算: 最大行号(上限)") ]] ||
+    { cat "$work/estimate1.txt"; fail "$table: '$count' '$status' is no estimate"; }
+  actual=$(sql "SELECT COUNT(*) FROM $table")
+  [[ ${count#\~} == "$actual" ]] || fail "$table: estimated ${count#\~} after ANALYZE, has $actual"
+  [[ $status == "~估算: 统计信息" ]] && estimated=$((estimated + 1))
+done < <(tail -n +2 "$work/estimate1.txt")
+((estimated >= 5)) || fail "only $estimated rows were estimated from the statistics"
+cells "$(sed -n 2p "$work/estimate2.txt")" table name kind count status change last
+[[ $count != "~"* && -z $status ]] || { cat "$work/estimate2.txt"; fail "Ctrl+F9 did not count $table exactly"; }
+[[ $(sed -n 3p "$work/estimate2.txt") == *$'\t~'* ]] || fail "Ctrl+F9 counted more than the current row"
+grep -q $'\t~' "$work/estimate3.txt" && { cat "$work/estimate3.txt"; fail "an estimate is left after counting every row"; }
+cmp -s <(tail -n +2 "$work/estimate3.txt" | cut -f1,4) <(tail -n +2 "$work/dump1.txt" | cut -f1,4) ||
+  { cat "$work/estimate3.txt"; fail "the exact counts of every row differ from the query's counts"; }
 
 # A system without tables: nothing to show, and the user is told.
 empty=$(sql "SELECT MA001 FROM ADMMA WHERE MA001 NOT IN (SELECT MC004 FROM ADMMC) ORDER BY MA001" | head -n 1)

@@ -502,8 +502,9 @@ TEST_P(FrmKzQueryTest, TheBodyIsLabelledFromTheServersDescriptions) {
     };
     const FieldCase fields[] = {{"MC001", "表/文档编号", true}, {"MC002", "名称", true},
                                 {"MC003", "种类", true},        {"MC000", "笔数", true},
-                                {"MC004", "", false},           {"STATUS", "状态", true}};
-    ASSERT_EQ(Body()->Fields().Count(), 6);
+                                {"MC004", "", false},           {"STATUS", "状态", true},
+                                {"CHANGE", "变化", true},       {"LAST_COUNTED", "上次计数", true}};
+    ASSERT_EQ(Body()->Fields().Count(), 8);
     for (size_t i = 0; i < std::size(fields); ++i) {
         SCOPED_TRACE(fields[i].field);
         TField* f = Body()->Fields()[static_cast<int>(i)];

@@ -320,6 +320,35 @@ TEST_P(ServerDatabaseTest, TableFacts) {
     EXPECT_EQ(Db->CountRows("ITEMS"), 3);
 }
 
+TEST_P(ServerDatabaseTest, RowEstimatesComeFromTheEnginesStatistics) {
+    // Before statistics: SQLite bounds the rows by the largest row id; PostgreSQL knows
+    // nothing of a table never analysed.
+    const bool sqlite = Db->SqlType() == "SQLITE";
+    std::vector<TRowEstimate> before = Db->EstimateRows({"ITEMS", "LINES", "NOSUCH"});
+    ASSERT_EQ(before.size(), 3u);
+    if (sqlite) {
+        EXPECT_EQ(before[0].Source, TEstimateSource::LargestRowId);
+        EXPECT_GE(before[0].Rows, 3);
+        EXPECT_EQ(before[1].Rows, 0);
+    } else {
+        EXPECT_EQ(before[0].Source, TEstimateSource::None);
+        EXPECT_EQ(before[0].Rows, -1);
+    }
+    EXPECT_EQ(before[2].Source, TEstimateSource::None);
+    EXPECT_EQ(before[2].Rows, -1);
+
+    Db->ExecSQL("ANALYZE", {});
+    std::vector<TRowEstimate> after = Db->EstimateRows({"items", "ITEMS"});
+    ASSERT_EQ(after.size(), 2u);
+    for (const TRowEstimate& e : after) {
+        EXPECT_EQ(e.Source, TEstimateSource::Statistics);
+        EXPECT_EQ(e.Rows, 3);
+    }
+    EXPECT_TRUE(Db->EstimateRows({}).empty());
+    for (const char* bad : {"x; drop table y", "ITEMS--", "", "a.b.c", "ITEMS WHERE 1=0"})
+        EXPECT_THROW(Db->EstimateRows({"ITEMS", bad}), EDatabaseError) << bad;
+}
+
 TEST_P(ServerDatabaseTest, AReadOnlyConnectionOnlyReads) {
     Db->SetReadOnly(true);
     EXPECT_TRUE(Db->ReadOnly());

@@ -9,6 +9,7 @@
 #include "platform/db/client_data_set.h"
 #include "platform/db/remote_server.h"
 #include "platform/rtl/sysutils.h"
+#include "server/objects/count_history.h"
 #include "server/objects/lookup_server_object.h"
 #include "server/objects/query_server_object.h"
 #include "tests/server/sample_database.h"
@@ -175,6 +176,109 @@ TEST_P(QueryServerTest, LookupRowsFollowTheParameters) {
         EXPECT_EQ(VarToStr(row[static_cast<size_t>(some.KeyColumn)]).rfind("ADMM", 0), 0u);
     EXPECT_TRUE(LookupData(session, "ADMMC", "01", {"ADM", "%"}).Rows.empty());
     EXPECT_THROW(LookupData(session, "ADMMC", "nope", {}), Exception);
+}
+
+// Exact counts on demand keep their history: the next count shows the change and the day of
+// the previous one; old rows are pruned by the server's setting, and 0 days keeps none.
+TEST_P(QueryServerTest, ExactCountsKeepTheirHistory) {
+    std::unique_ptr<IServerDatabase> db = db_->Open();
+    // An older database without the history table gets one on the first count.
+    db->ExecSQL("DROP TABLE KZCOUNTLOG", {});
+    auto count = [&](std::vector<Variant> tables) {
+        std::vector<Variant> args{Variant("KZN"), Variant("KZNDEMO"), VarArrayOf(tables),
+                                  Variant("CHS")};
+        std::map<std::string, std::vector<Variant>> rows;
+        Variant answer =
+            DispatchInvoke(server_, protocol::query::kCountRecords, DispatchKind::Method, args);
+        for (int i = 0; i <= VarArrayHighBound(answer, 1); ++i) {
+            Variant row = answer[i];
+            std::vector<Variant> cells;
+            for (int j = 0; j <= VarArrayHighBound(row, 1); ++j)
+                cells.push_back(row[j]);
+            rows[VarToStr(cells[0])] = cells;
+        }
+        return rows;
+    };
+    const int64_t items = db->CountRows("ADMMA");
+    auto first = count({Variant("ADMMA"), Variant("NOSUCH"), Variant("x;drop")});
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first["ADMMA"][1].AsInt64(), items);
+    EXPECT_EQ(VarToStr(first["ADMMA"][2]), "");
+    EXPECT_TRUE(first["ADMMA"][3].IsNull());
+    EXPECT_EQ(VarToStr(first["ADMMA"][4]), "");
+    EXPECT_EQ(VarToStr(first["NOSUCH"][2]), "数据表不存在");
+    EXPECT_EQ(VarToStr(first["x;drop"][2]), "表名无效");
+    ASSERT_TRUE(db->TableExists("KZCOUNTLOG"));
+
+    db->ExecSQL("INSERT INTO ADMMA (MA001, MA002) VALUES ('ZY7', 'x')", {});
+    auto second = count({Variant("ADMMA")});
+    EXPECT_EQ(second["ADMMA"][1].AsInt64(), items + 1);
+    EXPECT_EQ(second["ADMMA"][3].AsInt64(), 1);
+    EXPECT_EQ(VarToStr(second["ADMMA"][4]), ServerToday());
+    // Only tables that were counted are kept: one row per run.
+    auto kept = [&](const std::string& where) {
+        std::unique_ptr<IDbCursor> c =
+            db->OpenQuery("SELECT COUNT(*) FROM KZCOUNTLOG WHERE " + where, {});
+        c->Next();
+        return c->Value(0).AsInt64();
+    };
+    EXPECT_EQ(kept("COMPANY = 'KZN' AND TABLE_NAME = 'ADMMA'"), 2);
+    EXPECT_EQ(kept("TABLE_NAME <> 'ADMMA'"), 0);
+
+    // A row older than the kept days goes with the next run; 0 days keeps nothing new.
+    db->ExecSQL(
+        "INSERT INTO KZCOUNTLOG (COMPANY, TABLE_NAME, RUN_ID, COUNTED_AT, ROW_COUNT) "
+        "VALUES ('KZN', 'ADMMA', 'old', '20000101000000', 1)",
+        {});
+    SetCountHistoryDays(30);
+    count({Variant("ADMMA")});
+    EXPECT_EQ(kept("RUN_ID = 'old'"), 0);
+    EXPECT_EQ(kept("TABLE_NAME = 'ADMMA'"), 3);
+    SetCountHistoryDays(0);
+    auto without = count({Variant("ADMMA")});
+    SetCountHistoryDays(365);
+    EXPECT_EQ(kept("TABLE_NAME = 'ADMMA'"), 3);
+    EXPECT_TRUE(without["ADMMA"][3].IsNull());
+
+    // A request beyond the limit is refused whole.
+    std::vector<Variant> many(protocol::query::kMostCountedTables + 1, Variant("ADMMA"));
+    EXPECT_ANY_THROW(count(many));
+    db->ExecSQL("DELETE FROM ADMMA WHERE MA001 = 'ZY7'", {});
+}
+
+// Estimates answer from the statistics, each status marked "~"; an estimate keeps no history.
+TEST_P(QueryServerTest, EstimatesComeFromTheStatistics) {
+    std::unique_ptr<IServerDatabase> db = db_->Open();
+    db->ExecSQL("ANALYZE", {});
+    const int64_t before = [&] {
+        std::unique_ptr<IDbCursor> c = db->OpenQuery("SELECT COUNT(*) FROM KZCOUNTLOG", {});
+        c->Next();
+        return c->Value(0).AsInt64();
+    }();
+    Variant request = Request("ADMMC", "50", "ADMMC.MC004='ADM'");
+    request.PutElement({protocol::query::qrPageParams}, Variant("ESTIMATE"));
+    ASSERT_TRUE(Run(request));
+    auto body = Body();
+    std::map<std::string, int64_t> expected = Expected("ADM");
+    int estimated = 0;
+    for (body->First(); !body->Eof(); body->Next()) {
+        const std::string table = Trim(body->FieldByName("MC001")->AsString());
+        const std::string status = body->FieldByName("STATUS")->AsString();
+        if (expected[table] < 0) {
+            EXPECT_EQ(status, "数据表不存在") << table;
+            continue;
+        }
+        ASSERT_FALSE(status.empty()) << table;
+        EXPECT_EQ(status[0], '~') << table;
+        if (status != "~估算: 统计信息") continue;
+        EXPECT_EQ(body->FieldByName("MC000")->AsLargeInt(), expected[table]) << table;
+        EXPECT_TRUE(body->FieldByName("CHANGE")->IsNull()) << table;
+        ++estimated;
+    }
+    EXPECT_GE(estimated, 5);
+    std::unique_ptr<IDbCursor> c = db->OpenQuery("SELECT COUNT(*) FROM KZCOUNTLOG", {});
+    c->Next();
+    EXPECT_EQ(c->Value(0).AsInt64(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, QueryServerTest, ::testing::ValuesIn(ServerBackends()),
