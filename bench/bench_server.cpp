@@ -1,5 +1,7 @@
 // The application server: the record-count query over 200 tables holding 5 million rows
-// beside counting the same tables with the database's own COUNT(*) statements, the round trip
+// beside counting the same tables with the database's own COUNT(*) statements, the same query
+// with its history kept and without, its estimates from the statistics, the history's own
+// reads and writes (the figures are printed at the end), the round trip
 // of an empty call over loopback beside a bare Asio + msgpack echo of the same request (the
 // ratio is printed at the end), and fetching a 100,000-row packet over loopback.
 //
@@ -92,13 +94,23 @@ void RunCountQuery(benchmark::State& state, CountKind kind, double& ms) {
     if (kind == CountKind::Estimate)
         request.PutElement({protocol::query::qrPageParams}, Variant("ESTIMATE"));
     SetCountHistoryDays(kind == CountKind::ExactWithoutHistory ? 0 : 365);
-    const auto began = std::chrono::steady_clock::now();
+    // The time to the answer, as a user waits for it: the history kept after an answer is
+    // written before the next request starts (a person does not press F9 back to back).
+    double spent = 0;
     for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
         std::vector<Variant> args{request, Variant()};
         DispatchInvoke(server, protocol::query::kGetQueryData, DispatchKind::Method, args);
         if (args[1].AsInteger() != kTables) state.SkipWithError("wrong number of tables");
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - began;
+        spent += took.count();
+        state.SetIterationTime(took.count() / 1000.0);
+        state.PauseTiming();
+        WaitForCountHistoryWrites();
+        state.ResumeTiming();
     }
-    ms = MicrosPerIteration(began, state) / 1000.0;
+    ms = spent / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     SetCountHistoryDays(365);
     state.counters["tables"] = kTables;
 }
@@ -106,12 +118,38 @@ void RunCountQuery(benchmark::State& state, CountKind kind, double& ms) {
 void BM_RecordCountQuery(benchmark::State& state) {
     RunCountQuery(state, CountKind::Exact, countMs);
 }
-BENCHMARK(BM_RecordCountQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordCountQuery)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_RecordCountQueryWithoutHistory(benchmark::State& state) {
     RunCountQuery(state, CountKind::ExactWithoutHistory, countWithoutHistoryMs);
 }
-BENCHMARK(BM_RecordCountQueryWithoutHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordCountQueryWithoutHistory)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The history's own work for one run of 200 tables: reading their previous counts, and
+// keeping the new ones.
+void BM_CountHistoryRead(benchmark::State& state) {
+    std::unique_ptr<IServerDatabase> db = OpenDatabase(TheSetup().url);
+    TCountHistory history(*db);
+    history.Ensure();
+    std::vector<std::string> tables;
+    for (int i = 1; i <= kTables; ++i)
+        tables.push_back(TableName(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(history.Latest("KZN", tables));
+}
+BENCHMARK(BM_CountHistoryRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CountHistoryWrite(benchmark::State& state) {
+    std::unique_ptr<IServerDatabase> db = OpenDatabase(TheSetup().url);
+    TCountHistory history(*db);
+    history.Ensure();
+    std::vector<std::pair<std::string, int64_t>> run;
+    for (int i = 1; i <= kTables; ++i)
+        run.emplace_back(TableName(i), bench::RowsOf(i));
+    for (auto _ : state)
+        history.Record("KZN", run);
+}
+BENCHMARK(BM_CountHistoryWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Estimates from the engine's statistics, gathered first (ANALYZE) as a database in use has
 // them.
@@ -119,7 +157,7 @@ void BM_RecordCountEstimate(benchmark::State& state) {
     OpenDatabase(TheSetup().url)->ExecSQL("ANALYZE", {});
     RunCountQuery(state, CountKind::Estimate, estimateMs);
 }
-BENCHMARK(BM_RecordCountEstimate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordCountEstimate)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The same tables counted one after another with the database's own statements.
 void BM_PlainCountStatements(benchmark::State& state) {

@@ -171,6 +171,8 @@ int main(int argc, char** argv) {
         sigwait(&stop, &signal);
         LogLine(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
         server.Stop();
+        // The counts answered last are kept before the process ends.
+        kz::WaitForCountHistoryWrites();
         LogLine("stopped");
         return 0;
     } catch (const std::exception& e) {

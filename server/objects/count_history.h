@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kz {
@@ -29,8 +32,9 @@ class TCountHistory {
     // Creates the table where an older database lacks it; false when it cannot be made
     // (the counts then go without history).
     bool Ensure();
-    // The latest kept count of each of the company's tables, by upper-case table name.
-    std::map<std::string, TKeptCount> Latest(const std::string& company);
+    // The latest kept count of each of the tables that has one, by upper-case table name.
+    std::map<std::string, TKeptCount> Latest(const std::string& company,
+                                             const std::vector<std::string>& tables);
     // Keeps one run's counts (table, rows) in one transaction with bound values, then removes
     // the company's rows older than the setting; returns the run's time (YYYYMMDDhhmmss).
     std::string Record(const std::string& company,
@@ -42,5 +46,15 @@ class TCountHistory {
 
 // A fresh run identifier: 32 hexadecimal digits.
 std::string NewRunId();
+
+// A run's counts are kept after they were answered: the writes run one at a time on a thread
+// of their own, each on the connection it is given (which it closes after). A failed write is
+// dropped: the counts were answered already.
+void QueueCountHistoryWrite(std::unique_ptr<IServerDatabase> db, std::string company,
+                            std::vector<std::pair<std::string, int64_t>> counts,
+                            std::function<void(std::unique_ptr<IServerDatabase>)> giveBack = {});
+// Waits until every queued write has ended: before the history is read, and before the server
+// stops.
+void WaitForCountHistoryWrites();
 
 }  // namespace kz

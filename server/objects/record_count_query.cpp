@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -111,11 +113,40 @@ TDbColumn Column(const char* name, TFieldType type, int size = 0) {
     return c;
 }
 
+std::optional<std::map<std::string, TKeptCount>> ReadPrevious(
+    TServerSession& session, const std::string& company, const std::vector<std::string>& tables);
+
 std::vector<TTableCount> Counted(TServerSession& session, const std::vector<std::string>& tables,
                                  const TCountRequest& request) {
     if (request.Estimate) return EstimateTables(session, tables);
+    session.ClearCancelled();
+    const bool history = CountHistoryDays() > 0 && !request.Company.empty();
+    // The history is made where an older database lacks it, then read beside the counting.
+    std::future<std::optional<std::map<std::string, TKeptCount>>> previous;
+    if (history) {
+        try {
+            if (TCountHistory(session.Db()).Ensure()) {
+                std::vector<std::string> names;
+                for (const std::string& t : tables)
+                    if (IsSqlIdentifier(t)) names.push_back(UpperCase(t));
+                previous = std::async(std::launch::async, [&session, &request, names] {
+                    return ReadPrevious(session, request.Company, names);
+                });
+            }
+        } catch (const std::exception&) {
+            // Counted without history.
+        }
+    }
     std::vector<TTableCount> counts = CountTables(session, tables);
-    KeepCountHistory(session, request.Company, counts);
+    if (previous.valid()) {
+        std::optional<std::map<std::string, TKeptCount>> latest;
+        try {
+            latest = previous.get();
+        } catch (const std::exception&) {
+            latest = std::map<std::string, TKeptCount>();
+        }
+        KeepCountHistory(session, request.Company, counts, std::move(latest));
+    }
     return counts;
 }
 
@@ -216,24 +247,60 @@ std::vector<TTableCount> EstimateTables(TServerSession& session,
     return counts;
 }
 
+namespace {
+
+// The previous counts of the tables, read on a connection of the session's own while the
+// tables are counted; nullopt when no such connection sees the history (a private database).
+std::optional<std::map<std::string, TKeptCount>> ReadPrevious(
+    TServerSession& session, const std::string& company, const std::vector<std::string>& tables) {
+    WaitForCountHistoryWrites();
+    std::unique_ptr<IServerDatabase> db = session.BorrowAnother();
+    std::optional<std::map<std::string, TKeptCount>> latest;
+    try {
+        if (db->TableExists("KZCOUNTLOG")) latest = TCountHistory(*db).Latest(company, tables);
+    } catch (const std::exception&) {
+        latest = std::map<std::string, TKeptCount>();
+    }
+    session.GiveBack(std::move(db));
+    return latest;
+}
+
+}  // namespace
+
 void KeepCountHistory(TServerSession& session, const std::string& company,
-                      std::vector<TTableCount>& counts) {
-    if (CountHistoryDays() <= 0 || company.empty()) return;
+                      std::vector<TTableCount>& counts,
+                      std::optional<std::map<std::string, TKeptCount>> latest) {
+    // A stopped count keeps nothing: what it counted may be a part of the request only.
+    if (CountHistoryDays() <= 0 || company.empty() || session.Cancelled()) return;
     try {
         TCountHistory history(session.Db());
-        if (!history.Ensure()) return;
-        const std::map<std::string, TKeptCount> latest = history.Latest(company);
+        std::vector<std::string> counted;
+        for (const TTableCount& c : counts)
+            if (c.Exists && c.Error.empty() && !c.Estimated) counted.push_back(c.Table);
+        if (!latest) {
+            WaitForCountHistoryWrites();
+            if (!history.Ensure()) return;
+            latest = history.Latest(company, counted);
+        }
         std::vector<std::pair<std::string, int64_t>> run;
         for (TTableCount& c : counts) {
             if (!c.Exists || !c.Error.empty() || c.Estimated) continue;
-            if (auto it = latest.find(UpperCase(c.Table)); it != latest.end()) {
+            if (auto it = latest->find(UpperCase(c.Table)); it != latest->end()) {
                 c.HasPrevious = true;
                 c.Previous = it->second.Rows;
                 c.PreviousAt = it->second.CountedAt;
             }
             run.emplace_back(c.Table, c.Count);
         }
-        history.Record(company, run);
+        // Written after the answer, on a connection of its own where one sees the history.
+        std::unique_ptr<IServerDatabase> writer = session.BorrowAnother();
+        if (writer->TableExists("KZCOUNTLOG")) {
+            TServerSession::TGiveBack giveBack = session.Keep(writer.get());
+            QueueCountHistoryWrite(std::move(writer), company, std::move(run), std::move(giveBack));
+        } else {
+            session.GiveBack(std::move(writer));
+            history.Record(company, run);
+        }
     } catch (const std::exception&) {
         // The counts stand without their history.
     }

@@ -17,11 +17,17 @@ constexpr size_t kMaxSpares = 4;
 
 }  // namespace
 
-TServerSession::TServerSession(Opener opener) : opener_(std::move(opener)) {
+TServerSession::TServerSession(Opener opener)
+    : opener_(std::move(opener)), alive_(std::make_shared<TAlive>()) {
     if (!opener_) opener_ = [] { return OpenServerDatabase(); };
+    alive_->session = this;
 }
 
 TServerSession::~TServerSession() {
+    {
+        std::lock_guard guard(alive_->lock);
+        alive_->session = nullptr;
+    }
     // A connection that goes away takes back what it left open.
     if (db_ && db_->InTransaction()) {
         try {
@@ -264,7 +270,19 @@ std::vector<TRow> TServerSession::ClientRows(const std::string& sql) {
     });
 }
 
+TServerSession::TGiveBack TServerSession::Keep(IServerDatabase* db) {
+    {
+        std::lock_guard guard(cancelLock_);
+        std::erase(lent_, db);
+    }
+    return [alive = alive_](std::unique_ptr<IServerDatabase> back) {
+        std::lock_guard guard(alive->lock);
+        if (alive->session) alive->session->GiveBack(std::move(back));
+    };
+}
+
 void TServerSession::Cancel() {
+    cancelled_ = true;
     std::lock_guard guard(cancelLock_);
     if (db_) db_->Cancel();
     for (IServerDatabase* db : lent_)

@@ -2,6 +2,7 @@
 // (opened on first use), the logon it made, and the row helpers the server objects share.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -79,8 +80,16 @@ class TServerSession {
     // Rows of a statement that came from a client: one SELECT, read-only, dialect adapted.
     std::vector<TRow> ClientRows(const std::string& sql);
     // Stops the statement the session runs now (its connection went away, the server stops);
-    // callable from any thread.
+    // callable from any thread. Cancelled() tells the work of the current request that it was
+    // stopped; a new request starts with ClearCancelled.
     void Cancel();
+    bool Cancelled() const { return cancelled_; }
+    void ClearCancelled() { cancelled_ = false; }
+    // A connection from BorrowAnother that the caller keeps for work outliving the request:
+    // Cancel no longer reaches it. The function returned takes it back once that work is
+    // done, from any thread, if the session still exists then (else it is closed).
+    using TGiveBack = std::function<void(std::unique_ptr<IServerDatabase>)>;
+    TGiveBack Keep(IServerDatabase* db);
 
   private:
     void LoadServerValues();
@@ -90,6 +99,13 @@ class TServerSession {
     std::function<void()> beforeReconnect_;
     std::unique_ptr<IServerDatabase> db_;
     std::mutex cancelLock_;
+    std::atomic<bool> cancelled_{false};
+    // Reached by kept connections' give-backs; cleared when the session ends.
+    struct TAlive {
+        std::mutex lock;
+        TServerSession* session = nullptr;
+    };
+    std::shared_ptr<TAlive> alive_;
     std::vector<std::unique_ptr<IServerDatabase>> spares_;
     std::vector<IServerDatabase*> lent_;
     TLogon logon_;

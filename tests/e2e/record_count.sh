@@ -145,8 +145,10 @@ while IFS= read -r line; do
   compared=$((compared + 1))
 done < <(grep $'^ADM' "$work/history.out")
 ((compared >= 5)) || fail "only $compared rows showed their history"
+# The two counts before the last are kept for certain (the last read them); the last one's
+# row is written after its answer.
 kept=$(sql "SELECT COUNT(*) FROM KZCOUNTLOG WHERE TABLE_NAME = 'ADMMA'")
-((kept >= 3)) || fail "the history kept $kept counts of ADMMA"
+((kept >= 2)) || fail "the history kept $kept counts of ADMMA"
 
 # Estimates: from the statistics after ANALYZE, each marked "~"; Ctrl+F9 counts the current row
 # exactly, the menu every row.

@@ -190,6 +190,8 @@ TEST_P(QueryServerTest, ExactCountsKeepTheirHistory) {
         std::map<std::string, std::vector<Variant>> rows;
         Variant answer =
             DispatchInvoke(server_, protocol::query::kCountRecords, DispatchKind::Method, args);
+        // The history is written after the answer.
+        WaitForCountHistoryWrites();
         for (int i = 0; i <= VarArrayHighBound(answer, 1); ++i) {
             Variant row = answer[i];
             std::vector<Variant> cells;
@@ -248,6 +250,7 @@ TEST_P(QueryServerTest, ExactCountsKeepTheirHistory) {
 
 // Estimates answer from the statistics, each status marked "~"; an estimate keeps no history.
 TEST_P(QueryServerTest, EstimatesComeFromTheStatistics) {
+    WaitForCountHistoryWrites();
     std::unique_ptr<IServerDatabase> db = db_->Open();
     db->ExecSQL("ANALYZE", {});
     const int64_t before = [&] {
