@@ -42,6 +42,13 @@ struct TUserFieldDefinition {
     std::vector<std::string> RelatedFields;
 };
 
+// A column of an export taken as the user sees it.
+struct TExportViewColumn {
+    TField* Field = nullptr;
+    std::string Title;
+    int Width = 0;  // characters; 0: the sheet's own
+};
+
 // What the single-table module needs of the program form that owns it (besides
 // IMainDataOwner). The forms sit above this folder, so the form offers these through an
 // interface; without one the module sorts freely, selects nothing, shows its messages through
@@ -72,6 +79,13 @@ class ISingleDataOwner {
 #endif
     // A start parameter is still waiting to be applied as the first query.
     virtual bool StartParamPending() const = 0;
+    // The columns an export takes as the user sees them: their order, titles and widths in
+    // characters. False (the default): the data set's visible fields in their order, as the
+    // exports always take them.
+    virtual bool ExportView(TDataSet* dataSet, std::vector<TExportViewColumn>& columns) const {
+        (void)dataSet, (void)columns;
+        return false;
+    }
     // The form's own message box (caption and code pages of the form).
     virtual TModalResult OwnerMessageBox(const std::string& text, TMsgDlgType type,
                                          TMsgDlgButtons buttons) = 0;

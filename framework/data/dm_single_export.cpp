@@ -2,6 +2,7 @@
 // (with cell formats) or straight into an .xls file (without), with the status window, the
 // folder below the configuration directory and the offer to open the result.
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -74,23 +75,42 @@ class TPositionScope {
     TBookmark place_;
 };
 
-// The visible fields, in data-set order, with the combo box that names a coded field's values.
+// The visible fields, in data-set order, with the combo box that names a coded field's values;
+// or, when the form gives the columns as the user sees them, those with their titles and
+// widths.
 struct TExportColumn {
     TField* Field;
     bool Coded;
+    std::string Title;
+    int Width = 0;
 };
 
-std::vector<TExportColumn> ExportColumns(TDataSet* dataSet) {
+std::vector<TExportColumn> ExportColumns(TDataSet* dataSet,
+                                         const std::vector<TExportViewColumn>* view = nullptr) {
     std::vector<TExportColumn> columns;
     auto* cds = As<TClientDataSet>(dataSet);
-    for (TField* f : dataSet->Fields().List()) {
-        if (!f->Visible()) continue;
+    auto coded = [cds](const TField* f) {
         std::string kind, params;
-        const bool coded = cds && cds->FindControlType(f->FieldName(), kind, params) &&
-                           SameText(Trim(kind), "CustomEdit");
-        columns.push_back({f, coded});
+        return cds && cds->FindControlType(f->FieldName(), kind, params) &&
+               SameText(Trim(kind), "CustomEdit");
+    };
+    if (view) {
+        for (const TExportViewColumn& v : *view)
+            if (v.Field && v.Field->DataSet() == dataSet)
+                columns.push_back({v.Field, coded(v.Field), v.Title, v.Width});
+        return columns;
     }
+    for (TField* f : dataSet->Fields().List())
+        if (f->Visible()) columns.push_back({f, coded(f), f->DisplayLabel()});
     return columns;
+}
+
+// A number whose shown text is more than the number (a mark before it) is written as it is
+// shown when the export follows the user's view.
+bool ShownAsText(TField* f) {
+    const std::string shown = f->DisplayText();
+    return !shown.empty() && !std::isdigit(static_cast<unsigned char>(shown[0])) &&
+           shown[0] != '-' && shown[0] != '+' && shown[0] != '.';
 }
 
 // The combo box on the owning form that names a coded field's values, or nullptr.
@@ -123,19 +143,21 @@ void ComboName(const TStrings& items, const std::string& displayText, std::strin
 #if KZ_GENERATION != 6
 // How a column of the .xls export is read, settled once before the rows.
 enum class TXlsCell {
-    Integer,     // an integer field of a known class: its value as a whole number
-    Float,       // a float or currency field of a known class
-    Bcd,         // a BCD field
-    Number,      // another numeric field: through its own conversion
-    Boolean,     // "Y" or "N"
-    StoredText,  // a plain string field: its text where the data set keeps it
-    Text         // the display text
+    Integer,       // an integer field of a known class: its value as a whole number
+    Float,         // a float or currency field of a known class
+    Bcd,           // a BCD field
+    Number,        // another numeric field: through its own conversion
+    MarkedNumber,  // a number the view may show with a mark: as shown when marked
+    Boolean,       // "Y" or "N"
+    StoredText,    // a plain string field: its text where the data set keeps it
+    Text           // the display text
 };
 
 struct TXlsColumn {
     TField* Field;
     TXlsCell Kind;
     bool Coded;
+    std::string Title;
 };
 
 TXlsCell XlsCellOf(const TField* f) {
@@ -235,16 +257,23 @@ namespace {
 // Writes the cells of one data row of the .xls export, read where the row stands.
 class TXlsRowWriter {
   public:
-    TXlsRowWriter(TdmSingle& module, TXLSExport& writer, TDataSet* dataSet, TComponent* ownerForm)
+    // view: the columns as the user sees them, or null for the visible fields.
+    TXlsRowWriter(TdmSingle& module, TXLSExport& writer, TDataSet* dataSet, TComponent* ownerForm,
+                  const std::vector<TExportViewColumn>* view)
         : module_(module), writer_(writer), dataSet_(dataSet), ownerForm_(ownerForm) {
-        for (const TExportColumn& c : ExportColumns(dataSet))
-            columns_.push_back({c.Field, XlsCellOf(c.Field), c.Coded});
+        for (const TExportColumn& c : ExportColumns(dataSet, view)) {
+            // A number shown with a mark is written as shown when the export follows the view.
+            const TXlsCell kind = view && IsNumericType(c.Field->DataType()) && c.Field->OnGetText
+                                      ? TXlsCell::MarkedNumber
+                                      : XlsCellOf(c.Field);
+            columns_.push_back({c.Field, kind, c.Coded, c.Title});
+        }
     }
 
     void WriteHeader() {
         int col = 0;
         for (const TXlsColumn& c : columns_)
-            writer_.WriteText(0, col++, c.Field->DisplayLabel());
+            writer_.WriteText(0, col++, c.Title);
     }
 
     // viewRow is the data set's row being read (TReadRowScope), row the sheet's.
@@ -269,6 +298,13 @@ class TXlsRowWriter {
                 }
                 case TXlsCell::Number:
                     if (!f->IsNull()) writer_.WriteNumber(row, col, f->AsFloat());
+                    break;
+                case TXlsCell::MarkedNumber:
+                    if (f->IsNull()) break;
+                    if (ShownAsText(f))
+                        writer_.WriteText(row, col, f->DisplayText());
+                    else
+                        writer_.WriteNumber(row, col, f->AsFloat());
                     break;
                 case TXlsCell::Boolean:
                     if (!f->IsNull()) writer_.WriteText(row, col, f->AsBoolean() ? "Y" : "N");
@@ -423,11 +459,23 @@ bool TdmSingle::RunAutomationExport(TDataSet* dataSet, TComponent* ownerForm, bo
                                        dataSet->RecordCount());
             FetchAll(dataSet);
             if (progress) progress->SetProgressMax(dataSet->RecordCount());
-            const std::vector<TExportColumn> columns = ExportColumns(dataSet);
+            // The form may give the columns as the user sees them; the sheet then also keeps
+            // its title row in view and filters on it.
+            std::vector<TExportViewColumn> view;
+            ISingleDataOwner* viewOwner = ExportOwner(ownerForm);
+            const bool asSeen = viewOwner && viewOwner->ExportView(dataSet, view) && !view.empty();
+            const std::vector<TExportColumn> columns =
+                ExportColumns(dataSet, asSeen ? &view : nullptr);
             const std::string percentMask = PercentFieldEditMask();
             int col = 0;
-            for (const TExportColumn& c : columns)
-                OLEExcel1->PutText(1, ++col, nullptr, false, Variant(c.Field->DisplayLabel()));
+            for (const TExportColumn& c : columns) {
+                OLEExcel1->PutText(1, ++col, nullptr, false, Variant(c.Title));
+                if (c.Width > 0) {
+                    std::vector<Variant> which{Variant(col)};
+                    DispatchInvoke(OLEExcel1->Sheet(), "Columns", DispatchKind::PropertyGet, which)
+                        .SetProperty("ColumnWidth", Variant(c.Width));
+                }
+            }
             int row = 1;
             for (; !dataSet->Eof(); dataSet->Next()) {
                 if (progress) {
@@ -446,7 +494,9 @@ bool TdmSingle::RunAutomationExport(TDataSet* dataSet, TComponent* ownerForm, bo
                     try {
                         if (f->IsNull() && (IsNumericType(type) || type == TFieldType::ftBoolean))
                             continue;
-                        if (IsIntegerType(type) && !fixedTexts) {
+                        if (asSeen && IsNumericType(type) && ShownAsText(f)) {
+                            OLEExcel1->PutText(row, col, nullptr, true, Variant(f->DisplayText()));
+                        } else if (IsIntegerType(type) && !fixedTexts) {
                             OLEExcel1->Decimals = 0;
                             OLEExcel1->PutInteger(row, col, true, Variant(f->AsLargeInt()));
                         } else if (type == TFieldType::ftFixedChar ||
@@ -487,6 +537,11 @@ bool TdmSingle::RunAutomationExport(TDataSet* dataSet, TComponent* ownerForm, bo
                 }
             }
             if (!cancelled && progress && progress->ProgressCancelled()) cancelled = true;
+            if (asSeen && !cancelled && !columns.empty()) {
+                OLEExcel1->Sheet().Call("FreezePanes", {Variant(1), Variant(0)});
+                OLEExcel1->Sheet().Call("AutoFilter", {Variant(1), Variant(1), Variant(row),
+                                                       Variant(static_cast<int>(columns.size()))});
+            }
         } catch (const std::exception& e) {
             failure = e.what();
         }
@@ -565,7 +620,10 @@ bool TdmSingle::ExportToXlsFile(TDataSet* dataSet, TComponent* ownerForm, bool n
                                      IntToStr(TQRXLSFilter::MaxRows - 1)));
             if (progress) progress->SetProgressMax(dataSet->RecordCount());
             if (Brokers) writer->SetSheetName(SafePathPart(Brokers->ProgramID));
-            TXlsRowWriter cells(*this, *writer, dataSet, ownerForm);
+            std::vector<TExportViewColumn> view;
+            ISingleDataOwner* viewOwner = ExportOwner(ownerForm);
+            const bool asSeen = viewOwner && viewOwner->ExportView(dataSet, view) && !view.empty();
+            TXlsRowWriter cells(*this, *writer, dataSet, ownerForm, asSeen ? &view : nullptr);
             cells.WriteHeader();
             // Rows are read where they stand instead of moving the cursor through them, so
             // that no scroll handler runs for each record. Moving past the last row is the one

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "framework/conditions/select_panel.h"
+#include "framework/controls/fdb_grid.h"
 #include "framework/controls/kz_edits.h"
 #include "framework/data/brokers.h"
 #include "framework/data/brokers_support.h"
@@ -22,6 +23,7 @@
 #include "platform/rtl/properties.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/vcl/comctrls.h"
+#include "platform/vcl/dbgrids.h"
 #include "platform/vcl/keys.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
@@ -290,6 +292,22 @@ void TfrmCntq08::ApplyFunctionSwitches() {
     const bool rows = m && m->cdsBody->Active() && !m->cdsBody->IsEmpty();
     miExactCount->SetEnabled(rows);
     miExactCountAll->SetEnabled(rows);
+}
+
+bool TfrmCntq08::ExportView(TDataSet* dataSet, std::vector<TExportViewColumn>& columns) const {
+    TdmKzQuery* m = QueryModule();
+    if (!m || dataSet != m->cdsBody || !gdMain) return false;
+    // A character of the sheet is about as wide as seven pixels of the grid.
+    constexpr int kPixelsPerCharacter = 7;
+    TDBGridColumns* shown = gdMain->Columns();
+    for (int i = 0; i < shown->Count(); ++i) {
+        TColumn* c = shown->Items(i);
+        if (!c->Visible() || !c->Field() || !c->Field()->Visible()) continue;
+        columns.push_back(
+            {c->Field(), c->Title()->Caption(),
+             std::max(1, (c->Width() + kPixelsPerCharacter - 1) / kPixelsPerCharacter)});
+    }
+    return !columns.empty();
 }
 
 bool TfrmCntq08::CountExactly(bool allRows) {

@@ -44,6 +44,9 @@ class TfrmCntq08 : public TfrmKzQuery {
     void RunQuery() override;
     void AfterQueryLoaded() override;
     void ApplyFunctionSwitches() override;
+    // The exports of the result take its grid as the user sees it: the visible columns in
+    // their order, with their titles and widths.
+    bool ExportView(TDataSet* dataSet, std::vector<TExportViewColumn>& columns) const override;
     // Counts the tables of the result's rows exactly (the current row, or every row) and puts
     // the counts, their status and their history in place of what the rows showed; false
     // when the server could not count (the user was told).

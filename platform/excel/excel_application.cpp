@@ -560,6 +560,31 @@ TExcelWorksheet::TExcelWorksheet(TSheetRef ref, int index)
     RegisterMethod("Select", activate);
     RegisterMethod("Activate", activate);
     RegisterProperty("Index", [index](std::vector<Variant>&) { return Variant(index); });
+    // FreezePanes(rows, columns): that many rows and columns stay in view (0, 0: none).
+    RegisterMethod("FreezePanes", [this](std::vector<Variant>& args) {
+        RequireArgs("FreezePanes", args, 2);
+        const int rows = args[0].AsInteger();
+        const int cols = args[1].AsInteger();
+        if (rows < 0 || cols < 0 || rows >= static_cast<int>(TExcelSheetData::MaxRows) ||
+            cols >= static_cast<int>(TExcelSheetData::MaxCols))
+            throw EOleError("FreezePanes: no such rows or columns");
+        ref_.sheet->FreezePanes(static_cast<uint32_t>(rows), static_cast<uint32_t>(cols));
+        return Variant();
+    });
+    // AutoFilter(firstRow, firstColumn, lastRow, lastColumn), numbered from 1: the filter
+    // buttons on the range's first row.
+    RegisterMethod("AutoFilter", [this](std::vector<Variant>& args) {
+        RequireArgs("AutoFilter", args, 4);
+        TExcelSheetData::TRangeBounds range;
+        range.FirstRow = Index(args[0], false);
+        range.FirstCol = Index(args[1], true);
+        range.LastRow = Index(args[2], false);
+        range.LastCol = Index(args[3], true);
+        if (range.LastRow < range.FirstRow || range.LastCol < range.FirstCol)
+            throw EOleError("AutoFilter: the range ends before it begins");
+        ref_.sheet->SetAutoFilter(range);
+        return Variant();
+    });
 }
 
 class TExcelWorkbooks : public TAutoObject {

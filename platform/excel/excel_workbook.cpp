@@ -233,6 +233,14 @@ void TExcelWorkbookData::Save(const std::string& target) {
                 Check(worksheet_set_column(ws, static_cast<lxw_col_t>(col),
                                            static_cast<lxw_col_t>(col), width, nullptr),
                       "Column width");
+            if (sheet->FrozenRows() > 0 || sheet->FrozenCols() > 0)
+                worksheet_freeze_panes(ws, sheet->FrozenRows(),
+                                       static_cast<lxw_col_t>(sheet->FrozenCols()));
+            if (const auto& filter = sheet->AutoFilter())
+                Check(worksheet_autofilter(
+                          ws, filter->FirstRow, static_cast<lxw_col_t>(filter->FirstCol),
+                          filter->LastRow, static_cast<lxw_col_t>(filter->LastCol)),
+                      "Filter range");
             const TExcelCellStore& cells = sheet->Cells();
             for (size_t i = 0; i < cells.size(); ++i) {
                 const TExcelCell& cell = cells[i];

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -145,6 +146,20 @@ class TExcelSheetData {
     uint32_t SelectedRow() const { return selectedRow_; }
     uint32_t SelectedCol() const { return selectedCol_; }
 
+    // Rows and columns kept in view while the rest scrolls (0 and 0: none).
+    void FreezePanes(uint32_t rows, uint32_t cols) {
+        frozenRows_ = rows;
+        frozenCols_ = cols;
+    }
+    uint32_t FrozenRows() const { return frozenRows_; }
+    uint32_t FrozenCols() const { return frozenCols_; }
+    // The range whose first row carries the filter buttons (from 0, last inclusive).
+    struct TRangeBounds {
+        uint32_t FirstRow = 0, FirstCol = 0, LastRow = 0, LastCol = 0;
+    };
+    void SetAutoFilter(TRangeBounds range) { autoFilter_ = range; }
+    const std::optional<TRangeBounds>& AutoFilter() const { return autoFilter_; }
+
   private:
     TExcelCell* FindCell(uint32_t row, uint32_t col);
     static uint64_t Key(uint32_t row, uint32_t col) { return uint64_t{row} << 16 | col; }
@@ -158,6 +173,8 @@ class TExcelSheetData {
     std::unordered_map<uint64_t, uint32_t> index_;
     std::map<uint32_t, double> widths_;
     uint32_t selectedRow_ = 0, selectedCol_ = 0;
+    uint32_t frozenRows_ = 0, frozenCols_ = 0;
+    std::optional<TRangeBounds> autoFilter_;
 };
 
 // A workbook: its sheets and formats, saved through libxlsxwriter.

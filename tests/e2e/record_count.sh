@@ -79,18 +79,31 @@ counts_down=$(tail -n +2 "$work/dump3.txt" | cut -f4)
 xlsx=$(ls "$work"/kzn/c_data/DS/CNTQ08_*.xlsx 2> /dev/null | head -n 1)
 xls=$(ls "$work"/kzn/c_data/DS/CNTQ08_*.xls 2> /dev/null | head -n 1)
 [[ -n $xlsx && -n $xls ]] || { ls -R "$work/kzn/c_data"; fail "the two exports were not written"; }
+# Both follow the grid as the user sees it: its columns and titles, the kinds by name, the
+# current sort; the .xlsx keeps its title row in view and filters on it.
 "$py" - "$xlsx" "$xls" "$work/dump3.txt" <<'PY'
 import sys, openpyxl, xlrd
+from openpyxl.utils import get_column_letter
 xlsx, xls, dump = sys.argv[1:4]
-rows = [line.rstrip("\n").split("\t") for line in open(dump, encoding="utf-8")][1:]
+lines = [line.rstrip("\n").split("\t") for line in open(dump, encoding="utf-8")]
+header, rows = lines[0], lines[1:]
 want = [(r[0], int(r[3])) for r in rows]
 def number(v):
     return int(float(v))
-book = openpyxl.load_workbook(xlsx, read_only=True)
+book = openpyxl.load_workbook(xlsx)
 sheet = book.worksheets[0]
+assert [c.value for c in sheet[1]] == header, f"xlsx titles: {[c.value for c in sheet[1]]}"
 got = [(str(r[0]), number(r[3])) for r in sheet.iter_rows(min_row=2, values_only=True) if r[0]]
 assert got == want, f"xlsx: {got} != {want}"
+kinds = [r[2] for r in sheet.iter_rows(min_row=2, values_only=True) if r[0]]
+assert all(k[0].isdigit() and "." in k for k in kinds), f"kinds not named: {kinds}"
+assert sheet.freeze_panes == "A2", f"frozen at {sheet.freeze_panes}"
+last = f"{get_column_letter(len(header))}{len(rows) + 1}"
+assert sheet.auto_filter.ref == f"A1:{last}", f"filter {sheet.auto_filter.ref}"
+widths = [sheet.column_dimensions[get_column_letter(i + 1)].width for i in range(len(header))]
+assert widths[1] > widths[0], f"the name column is not the widest as on screen: {widths}"
 sheet = xlrd.open_workbook(xls).sheet_by_index(0)
+assert [sheet.cell_value(0, i) for i in range(sheet.ncols)] == header, "xls titles"
 got = [(str(sheet.cell_value(i, 0)), number(sheet.cell_value(i, 3))) for i in range(1, sheet.nrows)]
 assert got == want, f"xls: {got} != {want}"
 print("exports: ok")
@@ -153,8 +166,9 @@ kept=$(sql "SELECT COUNT(*) FROM KZCOUNTLOG WHERE TABLE_NAME = 'ADMMA'")
 # Estimates: from the statistics after ANALYZE, each marked "~"; Ctrl+F9 counts the current row
 # exactly, the menu every row.
 sql "ANALYZE" > /dev/null
+rm -f "$work"/kzn/c_data/DS/CNTQ08_*.xlsx
 run estimate --user DS \
-  <<<"${range}"$'click chkEstimate\nkey F9\ndump gdMain\nkey Ctrl+F9\ndump gdMain\nclick miExactCountAll\ndump gdMain\nclose'
+  <<<"${range}"$'click chkEstimate\nkey F9\ndump gdMain\nanswer no\nkey Ctrl+F1\nkey Ctrl+F9\ndump gdMain\nclick miExactCountAll\ndump gdMain\nclose'
 awk -v d="$work" '/^表\/文档编号\t/ { n++; on = 1 } !/\t/ || /^dialog / { on = 0 }
   on { print > (d "/estimate" n ".txt") }' "$work/estimate.out"
 for n in 1 2 3; do
@@ -172,6 +186,15 @@ while IFS= read -r line; do
   [[ $status == "~估算: 统计信息" ]] && estimated=$((estimated + 1))
 done < <(tail -n +2 "$work/estimate1.txt")
 ((estimated >= 5)) || fail "only $estimated rows were estimated from the statistics"
+# The estimates' export shows them as the grid does, marked.
+estimates_xlsx=$(ls "$work"/kzn/c_data/DS/CNTQ08_*.xlsx 2> /dev/null | head -n 1)
+[[ -n $estimates_xlsx ]] || fail "the estimates were not exported"
+"$py" - "$estimates_xlsx" <<'PY' || fail "the export does not show the estimates as the grid does"
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+marked = [r[3] for r in sheet.iter_rows(min_row=2, values_only=True) if r[0] and str(r[4]).startswith("~")]
+assert marked and all(str(v).startswith("~") for v in marked), marked
+PY
 cells "$(sed -n 2p "$work/estimate2.txt")" table name kind count status change last
 [[ $count != "~"* && -z $status ]] || { cat "$work/estimate2.txt"; fail "Ctrl+F9 did not count $table exactly"; }
 [[ $(sed -n 3p "$work/estimate2.txt") == *$'\t~'* ]] || fail "Ctrl+F9 counted more than the current row"

@@ -301,6 +301,30 @@ TEST(ExcelApplication, OutOfRangeCellsAndBadValuesRaise) {
     EXPECT_THROW(Call(last, "NoSuchMember"), EOleError);
 }
 
+TEST(ExcelApplication, FrozenTitleRowAndFilterAreSaved) {
+    if (!ReadersAvailable()) GTEST_SKIP() << "no workbook readers";
+    TempFolder folder;
+    Session s;
+    for (int col = 1; col <= 3; ++col)
+        for (int row = 1; row <= 4; ++row)
+            Put(Cell(s.sheet, row, col), "Value", Variant(row * 10 + col));
+    Call(s.sheet, "FreezePanes", {Variant(1), Variant(0)});
+    Call(s.sheet, "AutoFilter", {Variant(1), Variant(1), Variant(4), Variant(3)});
+    // Ranges that cannot be are refused and change nothing.
+    EXPECT_THROW(Call(s.sheet, "FreezePanes", {Variant(-1), Variant(0)}), EOleError);
+    EXPECT_THROW(Call(s.sheet, "AutoFilter", {Variant(4), Variant(1), Variant(1), Variant(3)}),
+                 EOleError);
+    EXPECT_THROW(Call(s.sheet, "AutoFilter", {Variant(0), Variant(1), Variant(4), Variant(3)}),
+                 EOleError);
+    const std::string path = folder.Path() + "/filtered.xlsx";
+    Call(s.book, "SaveAs", {Variant(path)});
+    test::ReadWorkbook book = ReadBack(path);
+    ASSERT_TRUE(book.ok) << book.output;
+    EXPECT_EQ(book.frozen, "A2");
+    EXPECT_EQ(book.filter, "A1:C4");
+    EXPECT_EQ((book.cells[{4, 3}].type), "number");
+}
+
 TEST(ExcelApplication, SheetNamesAreMadeValidOrRefused) {
     Session s;
     struct Case {

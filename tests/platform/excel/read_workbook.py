@@ -74,6 +74,10 @@ def dump_xlsx(path):
     warn("\n".join(str(w.message) for w in caught))
     for sheet in book.worksheets:
         print("sheet\t" + text(sheet.title))
+        if sheet.freeze_panes:
+            print("frozen\t" + sheet.freeze_panes)
+        if sheet.auto_filter.ref:
+            print("filter\t" + sheet.auto_filter.ref)
         for letter, dim in sorted(sheet.column_dimensions.items()):
             if dim.customWidth:
                 col = openpyxl.utils.column_index_from_string(letter)

@@ -77,6 +77,10 @@ ReadWorkbook ReadBack(const std::string& path) {
             book.warnings.push_back(Unescape(parts[1]));
         } else if (parts.size() == 3 && parts[0] == "width") {
             book.widths[std::atoi(parts[1].c_str())] = std::strtod(parts[2].c_str(), nullptr);
+        } else if (parts.size() == 2 && parts[0] == "frozen") {
+            book.frozen = parts[1];
+        } else if (parts.size() == 2 && parts[0] == "filter") {
+            book.filter = parts[1];
         } else if (parts.size() == 2 && parts[0] == "sheet") {
             book.sheets.push_back(Unescape(parts[1]));
         } else if (parts.size() >= 4) {

@@ -20,6 +20,8 @@ struct ReadWorkbook {
     std::vector<std::string> warnings;
     std::vector<std::string> sheets;
     std::map<int, double> widths;                   // column → width in characters
+    std::string frozen;                             // .xlsx: the first cell that scrolls ("A2")
+    std::string filter;                             // .xlsx: the filtered range ("A1:C9")
     std::map<std::pair<int, int>, ReadCell> cells;  // (row, col) as the writer numbers them
 };
 
