@@ -102,11 +102,16 @@ TEST_P(QueryServerTest, CountsKeepTheirConnectionsForTheNextRequest) {
         c->Next();
         return VarToStr(c->Value(0));
     };
+    // The counts alone: the history reads and writes on connections of its own, at times of
+    // its own.
+    WaitForCountHistoryWrites();
+    SetCountHistoryDays(0);
     ASSERT_TRUE(Run(Request("ADMMC", "50", "ADMMC.MC004='ADM'")));
     std::string first = backends();
     EXPECT_GE(std::count(first.begin(), first.end(), ','), 2) << first;
     ASSERT_TRUE(Run(Request("ADMMC", "50", "ADMMC.MC004='ADM'")));
     EXPECT_EQ(backends(), first);
+    SetCountHistoryDays(365);
 }
 
 TEST_P(QueryServerTest, TablesMissingFromTheDatabaseAreReported) {
