@@ -305,7 +305,7 @@ void TdmRadical::ApplyDataDictionary([[maybe_unused]] TDataSet* dataSet) {
         return;
     }
     for (TComponent* c : ComponentList())
-        if (auto* cds = As<TClientDataSet>(c); cds && cds->Active() && c->Owner() == this)
+        if (auto* cds = As<TClientDataSet>(c); cds && cds->Active())
             DataDictionary->ApplyTo(cds, this);
 #endif
 }

@@ -105,6 +105,12 @@ std::vector<TExportColumn> ExportColumns(TDataSet* dataSet,
     return columns;
 }
 
+// The columns as the form shows them when it gives them (view filled, true); false for the
+// data set's visible fields.
+bool ViewOf(ISingleDataOwner* owner, TDataSet* dataSet, std::vector<TExportViewColumn>& view) {
+    return owner && owner->ExportView(dataSet, view) && !view.empty();
+}
+
 // A number whose shown text is more than the number (a mark before it) is written as it is
 // shown when the export follows the user's view.
 bool ShownAsText(TField* f) {
@@ -462,8 +468,7 @@ bool TdmSingle::RunAutomationExport(TDataSet* dataSet, TComponent* ownerForm, bo
             // The form may give the columns as the user sees them; the sheet then also keeps
             // its title row in view and filters on it.
             std::vector<TExportViewColumn> view;
-            ISingleDataOwner* viewOwner = ExportOwner(ownerForm);
-            const bool asSeen = viewOwner && viewOwner->ExportView(dataSet, view) && !view.empty();
+            const bool asSeen = ViewOf(ExportOwner(ownerForm), dataSet, view);
             const std::vector<TExportColumn> columns =
                 ExportColumns(dataSet, asSeen ? &view : nullptr);
             const std::string percentMask = PercentFieldEditMask();
@@ -621,8 +626,7 @@ bool TdmSingle::ExportToXlsFile(TDataSet* dataSet, TComponent* ownerForm, bool n
             if (progress) progress->SetProgressMax(dataSet->RecordCount());
             if (Brokers) writer->SetSheetName(SafePathPart(Brokers->ProgramID));
             std::vector<TExportViewColumn> view;
-            ISingleDataOwner* viewOwner = ExportOwner(ownerForm);
-            const bool asSeen = viewOwner && viewOwner->ExportView(dataSet, view) && !view.empty();
+            const bool asSeen = ViewOf(ExportOwner(ownerForm), dataSet, view);
             TXlsRowWriter cells(*this, *writer, dataSet, ownerForm, asSeen ? &view : nullptr);
             cells.WriteHeader();
             // Rows are read where they stand instead of moving the cursor through them, so

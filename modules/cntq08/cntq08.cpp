@@ -4,6 +4,7 @@
 // kind and how many records it holds. Everything else is the query-job framework.
 #include "modules/cntq08/cntq08.h"
 
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -75,6 +76,30 @@ bool IsEstimate(TDataSet* body) {
     if (!status) return false;
     const std::string text = status->AsString();
     return !text.empty() && text[0] == kEstimateMark;
+}
+
+// Calls visit on the current record, or on every record when all is set; the data set comes
+// back to the record it stood on, its controls woken again and an edit left open cancelled,
+// however the pass ends.
+void VisitRows(TDataSet* dataSet, bool all, const std::function<void()>& visit) {
+    const TBookmark keep = dataSet->GetBookmark();
+    dataSet->DisableControls();
+    auto restore = [&] {
+        if (dataSet->State() != TDataSetState::dsBrowse) dataSet->Cancel();
+        if (dataSet->BookmarkValid(keep)) dataSet->GotoBookmark(keep);
+        dataSet->EnableControls();
+    };
+    try {
+        if (!all)
+            visit();
+        else
+            for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+                visit();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 // Sets a field the server sent read-only.
@@ -317,16 +342,7 @@ bool TfrmCntq08::CountExactly(bool allRows) {
     TField* table = body->FindField("MC001");
     if (!table) return false;
     std::vector<Variant> tables;
-    if (allRows) {
-        const TBookmark keep = body->GetBookmark();
-        body->DisableControls();
-        for (body->First(); !body->Eof(); body->Next())
-            tables.emplace_back(Trim(table->AsString()));
-        if (body->BookmarkValid(keep)) body->GotoBookmark(keep);
-        body->EnableControls();
-    } else {
-        tables.emplace_back(Trim(table->AsString()));
-    }
+    VisitRows(body, allRows, [&] { tables.emplace_back(Trim(table->AsString())); });
     Variant answer;
     try {
         TCursorScope hourglass(crHourGlass);
@@ -346,33 +362,17 @@ bool TfrmCntq08::CountExactly(bool allRows) {
         if (cells.size() < 5) continue;
         counted[UpperCase(Trim(VarToStr(cells[0])))] = std::move(cells);
     }
-    const TBookmark keep = body->GetBookmark();
-    body->DisableControls();
-    try {
-        auto put = [&] {
-            auto it = counted.find(UpperCase(Trim(table->AsString())));
-            if (it == counted.end()) return;
-            body->Edit();
-            Store(body->FindField("MC000"), it->second[1]);
-            Store(body->FindField("STATUS"), it->second[2]);
-            Store(body->FindField("CHANGE"), it->second[3]);
-            Store(body->FindField("LAST_COUNTED"), it->second[4]);
-            body->Post();
-        };
-        if (allRows) {
-            for (body->First(); !body->Eof(); body->Next())
-                put();
-        } else {
-            put();
-        }
-        body->MergeChangeLog();
-    } catch (...) {
-        if (body->State() != TDataSetState::dsBrowse) body->Cancel();
-        body->EnableControls();
-        throw;
-    }
-    if (body->BookmarkValid(keep)) body->GotoBookmark(keep);
-    body->EnableControls();
+    VisitRows(body, allRows, [&] {
+        auto it = counted.find(UpperCase(Trim(table->AsString())));
+        if (it == counted.end()) return;
+        body->Edit();
+        Store(body->FindField("MC000"), it->second[1]);
+        Store(body->FindField("STATUS"), it->second[2]);
+        Store(body->FindField("CHANGE"), it->second[3]);
+        Store(body->FindField("LAST_COUNTED"), it->second[4]);
+        body->Post();
+    });
+    body->MergeChangeLog();
     return true;
 }
 

@@ -2,12 +2,11 @@
 #include "platform/db/client_data_set.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/db/remote_server.h"
+#include "platform/rtl/atomic_file.h"
+#include "platform/rtl/file_utils.h"
 #include "platform/rtl/sysutils.h"
 
 namespace kz {
@@ -208,9 +207,8 @@ void TClientDataSet::LoadFromFile(const std::string& path) {
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) DatabaseError("Cannot open the data file " + path, Name());
     if (size > kMaxDataFileSize) DatabaseError("The data file " + path + " is too large", Name());
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) DatabaseError("Cannot read the data file " + path, Name());
+    std::string bytes;
+    if (!ReadFileText(path, bytes)) DatabaseError("Cannot read the data file " + path, Name());
     try {
         SetDataPacket(bytes);
     } catch (const EDatabaseError&) {
@@ -222,22 +220,17 @@ void TClientDataSet::LoadFromFile(const std::string& path) {
 
 void TClientDataSet::SaveToFile(const std::string& path) const {
     const std::string bytes = DataPacket();
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            DatabaseError("Cannot write the data file " + path, Name());
-        }
+    TAtomicFile file;
+    if (!file.Create(path)) DatabaseError(file.ErrorMessage(), Name());
+    try {
+        TBufferedFile out(file.Handle(), path);
+        out.Write(bytes.data(), bytes.size());
+        out.Flush();
+    } catch (const std::exception& e) {
+        file.Discard();
+        DatabaseError("Cannot write the data file " + path + ": " + e.what(), Name());
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
-        DatabaseError("Cannot write the data file " + path, Name());
-    }
+    if (!file.Commit()) DatabaseError(file.ErrorMessage(), Name());
 }
 
 void TClientDataSet::LoadPending(std::unique_ptr<TRecordStore> store) {

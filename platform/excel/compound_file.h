@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/excel/atomic_file.h"
+#include "platform/rtl/atomic_file.h"
 
 namespace kz {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/excel/atomic_file.h"
 #include "platform/excel/excel_text.h"
+#include "platform/rtl/atomic_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/sysutils.h"

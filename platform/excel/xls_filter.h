@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/excel/atomic_file.h"
 #include "platform/excel/xls_string_table.h"
+#include "platform/rtl/atomic_file.h"
 
 namespace kz {
 

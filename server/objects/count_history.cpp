@@ -75,6 +75,15 @@ class THistoryWriter {
     std::thread thread_;
 };
 
+// A fresh run identifier: 32 hexadecimal digits.
+std::string NewRunId() {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(random()),
+                  static_cast<unsigned long long>(random()));
+    return text;
+}
+
 THistoryWriter& Writer() {
     static THistoryWriter writer;
     return writer;
@@ -108,14 +117,6 @@ void SetCountHistoryDays(int days) {
 
 int CountHistoryDays() {
     return gHistoryDays;
-}
-
-std::string NewRunId() {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    char text[33];
-    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(random()),
-                  static_cast<unsigned long long>(random()));
-    return text;
 }
 
 bool TCountHistory::Ensure() {
@@ -165,11 +166,11 @@ std::map<std::string, TKeptCount> TCountHistory::Latest(const std::string& compa
     return latest;
 }
 
-std::string TCountHistory::Record(const std::string& company,
-                                  const std::vector<std::pair<std::string, int64_t>>& counts) {
-    std::string now = FormatDateTime("yyyymmddhhnnss", Now());
+void TCountHistory::Record(const std::string& company,
+                           const std::vector<std::pair<std::string, int64_t>>& counts) {
     const int days = CountHistoryDays();
-    if (days <= 0 || counts.empty()) return now;
+    if (days <= 0 || counts.empty()) return;
+    const std::string now = FormatDateTime("yyyymmddhhnnss", Now());
     const std::string run = NewRunId();
     const std::string cutoff = FormatDateTime("yyyymmddhhnnss", Now() - days);
     db_.StartTransaction();
@@ -198,7 +199,6 @@ std::string TCountHistory::Record(const std::string& company,
         if (db_.InTransaction()) db_.Rollback();
         throw;
     }
-    return now;
 }
 
 }  // namespace kz

@@ -36,20 +36,17 @@ class TCountHistory {
     std::map<std::string, TKeptCount> Latest(const std::string& company,
                                              const std::vector<std::string>& tables);
     // Keeps one run's counts (table, rows) in one transaction with bound values, then removes
-    // the company's rows older than the setting; returns the run's time (YYYYMMDDhhmmss).
-    std::string Record(const std::string& company,
-                       const std::vector<std::pair<std::string, int64_t>>& counts);
+    // the company's rows older than the setting.
+    void Record(const std::string& company,
+                const std::vector<std::pair<std::string, int64_t>>& counts);
 
   private:
     IServerDatabase& db_;
 };
 
-// A fresh run identifier: 32 hexadecimal digits.
-std::string NewRunId();
-
 // A run's counts are kept after they were answered: the writes run one at a time on a thread
-// of their own, each on the connection it is given (which it closes after). A failed write is
-// dropped: the counts were answered already.
+// of their own, each on the connection it is given, which goes to giveBack after (or is closed
+// without one). A failed write is dropped: the counts were answered already.
 void QueueCountHistoryWrite(std::unique_ptr<IServerDatabase> db, std::string company,
                             std::vector<std::pair<std::string, int64_t>> counts,
                             std::function<void(std::unique_ptr<IServerDatabase>)> giveBack = {});

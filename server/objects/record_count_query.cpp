@@ -113,8 +113,63 @@ TDbColumn Column(const char* name, TFieldType type, int size = 0) {
     return c;
 }
 
+// The previous counts of the tables, read on a connection of the session's own while the
+// tables are counted; nullopt when no such connection sees the history (a private database).
 std::optional<std::map<std::string, TKeptCount>> ReadPrevious(
-    TServerSession& session, const std::string& company, const std::vector<std::string>& tables);
+    TServerSession& session, const std::string& company, const std::vector<std::string>& tables) {
+    WaitForCountHistoryWrites();
+    std::unique_ptr<IServerDatabase> db = session.BorrowAnother();
+    std::optional<std::map<std::string, TKeptCount>> latest;
+    try {
+        if (db->TableExists("KZCOUNTLOG")) latest = TCountHistory(*db).Latest(company, tables);
+    } catch (const std::exception&) {
+        latest = std::map<std::string, TKeptCount>();
+    }
+    session.GiveBack(std::move(db));
+    return latest;
+}
+
+// Puts each table's previous count (latest, as ReadPrevious found it) into the counts and
+// keeps this run: after the answer on a connection of its own when other connections see the
+// history, at once on the session's otherwise. A stopped count keeps nothing: what it counted
+// may be a part of the request only. A history that cannot be read or written leaves the
+// counts as they are.
+void KeepHistory(TServerSession& session, const std::string& company,
+                 std::vector<TTableCount>& counts,
+                 std::optional<std::map<std::string, TKeptCount>> latest) {
+    if (session.Cancelled()) return;
+    try {
+        TCountHistory history(session.Db());
+        const bool apart = latest.has_value();
+        std::vector<std::pair<std::string, int64_t>> run;
+        for (const TTableCount& c : counts)
+            if (c.Exists && c.Error.empty()) run.emplace_back(c.Table, c.Count);
+        if (!apart) {
+            std::vector<std::string> counted;
+            counted.reserve(run.size());
+            for (const auto& [table, rows] : run)
+                counted.push_back(UpperCase(table));
+            latest = history.Latest(company, counted);
+        }
+        for (TTableCount& c : counts) {
+            if (!c.Exists || !c.Error.empty()) continue;
+            if (auto it = latest->find(UpperCase(c.Table)); it != latest->end()) {
+                c.HasPrevious = true;
+                c.Previous = it->second.Rows;
+                c.PreviousAt = it->second.CountedAt;
+            }
+        }
+        if (!apart) {
+            history.Record(company, run);
+            return;
+        }
+        std::unique_ptr<IServerDatabase> writer = session.BorrowAnother();
+        TServerSession::TGiveBack giveBack = session.Keep(writer.get());
+        QueueCountHistoryWrite(std::move(writer), company, std::move(run), std::move(giveBack));
+    } catch (const std::exception&) {
+        // The counts stand without their history.
+    }
+}
 
 std::vector<TTableCount> Counted(TServerSession& session, const std::vector<std::string>& tables,
                                  const TCountRequest& request) {
@@ -145,7 +200,7 @@ std::vector<TTableCount> Counted(TServerSession& session, const std::vector<std:
         } catch (const std::exception&) {
             latest = std::map<std::string, TKeptCount>();
         }
-        KeepCountHistory(session, request.Company, counts, std::move(latest));
+        KeepHistory(session, request.Company, counts, std::move(latest));
     }
     return counts;
 }
@@ -245,65 +300,6 @@ std::vector<TTableCount> EstimateTables(TServerSession& session,
             counts[i].Error = e.what();
     }
     return counts;
-}
-
-namespace {
-
-// The previous counts of the tables, read on a connection of the session's own while the
-// tables are counted; nullopt when no such connection sees the history (a private database).
-std::optional<std::map<std::string, TKeptCount>> ReadPrevious(
-    TServerSession& session, const std::string& company, const std::vector<std::string>& tables) {
-    WaitForCountHistoryWrites();
-    std::unique_ptr<IServerDatabase> db = session.BorrowAnother();
-    std::optional<std::map<std::string, TKeptCount>> latest;
-    try {
-        if (db->TableExists("KZCOUNTLOG")) latest = TCountHistory(*db).Latest(company, tables);
-    } catch (const std::exception&) {
-        latest = std::map<std::string, TKeptCount>();
-    }
-    session.GiveBack(std::move(db));
-    return latest;
-}
-
-}  // namespace
-
-void KeepCountHistory(TServerSession& session, const std::string& company,
-                      std::vector<TTableCount>& counts,
-                      std::optional<std::map<std::string, TKeptCount>> latest) {
-    // A stopped count keeps nothing: what it counted may be a part of the request only.
-    if (CountHistoryDays() <= 0 || company.empty() || session.Cancelled()) return;
-    try {
-        TCountHistory history(session.Db());
-        std::vector<std::string> counted;
-        for (const TTableCount& c : counts)
-            if (c.Exists && c.Error.empty() && !c.Estimated) counted.push_back(c.Table);
-        if (!latest) {
-            WaitForCountHistoryWrites();
-            if (!history.Ensure()) return;
-            latest = history.Latest(company, counted);
-        }
-        std::vector<std::pair<std::string, int64_t>> run;
-        for (TTableCount& c : counts) {
-            if (!c.Exists || !c.Error.empty() || c.Estimated) continue;
-            if (auto it = latest->find(UpperCase(c.Table)); it != latest->end()) {
-                c.HasPrevious = true;
-                c.Previous = it->second.Rows;
-                c.PreviousAt = it->second.CountedAt;
-            }
-            run.emplace_back(c.Table, c.Count);
-        }
-        // Written after the answer, on a connection of its own where one sees the history.
-        std::unique_ptr<IServerDatabase> writer = session.BorrowAnother();
-        if (writer->TableExists("KZCOUNTLOG")) {
-            TServerSession::TGiveBack giveBack = session.Keep(writer.get());
-            QueueCountHistoryWrite(std::move(writer), company, std::move(run), std::move(giveBack));
-        } else {
-            session.GiveBack(std::move(writer));
-            history.Record(company, run);
-        }
-    } catch (const std::exception&) {
-        // The counts stand without their history.
-    }
 }
 
 std::string HistoryColumnLabels(const std::string& language) {

@@ -2,14 +2,11 @@
 // the number of records each table holds, or a status when the table cannot be counted.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "server/db/server_database.h"
-#include "server/objects/count_history.h"
 #include "server/objects/result_set.h"
 #include "server/objects/server_session.h"
 
@@ -49,14 +46,6 @@ std::vector<TTableCount> CountTables(TServerSession& session,
 // Estimates of the tables' rows from the engine's statistics, without reading the tables.
 std::vector<TTableCount> EstimateTables(TServerSession& session,
                                         const std::vector<std::string>& tables);
-
-// Exact counts with their history: the previous count of each table (latest, or read here
-// when not given) is put into the counts, then this run is queued to be kept (when the server
-// keeps history and the count was not stopped). A history that cannot be read or written
-// leaves the counts as they are.
-void KeepCountHistory(TServerSession& session, const std::string& company,
-                      std::vector<TTableCount>& counts,
-                      std::optional<std::map<std::string, TKeptCount>> latest = std::nullopt);
 
 // The result of the query: the register's columns with MC000 (the count, or the estimate)
 // after MC003, then STATUS, CHANGE (rows since the previous exact count) and LAST_COUNTED (the

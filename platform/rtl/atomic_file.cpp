@@ -1,5 +1,5 @@
 // Temporary-then-rename output files and buffered descriptor writing.
-#include "platform/excel/atomic_file.h"
+#include "platform/rtl/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
